@@ -41,7 +41,7 @@
 #include "export/catalogue.h"
 #include "export/map.h"
 #include "export/writers.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "x12/dispatch.h"
 #include "x12/join.h"
 #include "x12/parse_spec.h"

@@ -18,7 +18,7 @@
 #include "common/text.h"
 #include "export/engine.h"
 #include "export/map.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/meter.h"
 #include "ui/scripted.h"
 #include "ui/ui.h"

@@ -6,7 +6,7 @@
 #include "claims/claim_lookup.h"
 #include "claims/field_names.h"
 #include "common/text.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "x12/access.h"
 
 namespace ardentix {

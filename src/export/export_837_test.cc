@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "export/map.h"
 #include "export/odbc_writer.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/headless.h"
 #include "ui/scripted.h"
 #include "ui/ui.h"

@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 #include "export/format_choice.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/ui.h"
 
 namespace ardentix {

@@ -17,7 +17,7 @@
 #include "common/files.h"
 #include "export/export_837.h"
 #include "export/map.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/headless.h"
 #include "ui/ui.h"
 #include "x12/dispatch.h"

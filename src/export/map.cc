@@ -9,7 +9,7 @@
 #include "common/number.h"
 #include "common/text.h"
 #include "export/map_file.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/meter.h"
 #include "ui/ui.h"
 

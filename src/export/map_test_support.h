@@ -15,7 +15,7 @@
 
 #include "common/files.h"
 #include "export/map.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "ui/scripted.h"
 #include "ui/ui.h"
 

@@ -15,7 +15,7 @@
 #include "export/map.h"
 #include "parse/blocks.h"
 #include "parse/isa_split.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "parse/parse_dialog.h"
 #include "print/pdf_document.h"
 #include "ui/meter.h"

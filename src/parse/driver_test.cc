@@ -12,7 +12,7 @@
 #include "common/text.h"
 #include "export/map.h"
 #include "export/writers.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "print/pdf_document.h"
 #include "ui/headless.h"
 #include "ui/meter.h"

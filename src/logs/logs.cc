@@ -1,4 +1,4 @@
-#include "parse/logs.h"
+#include "logs/logs.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

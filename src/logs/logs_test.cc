@@ -1,4 +1,4 @@
-#include "parse/logs.h"
+#include "logs/logs.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -6,8 +6,8 @@
 //
 // This library sits low (it needs only common) because the export engine,
 // the map loader and the remittance handler add lines to the working files.
-#ifndef ARDENTIX_PARSE_LOGS_H_
-#define ARDENTIX_PARSE_LOGS_H_
+#ifndef ARDENTIX_LOGS_LOGS_H_
+#define ARDENTIX_LOGS_LOGS_H_
 
 #include <array>
 #include <chrono>
@@ -139,4 +139,4 @@ class RunLock {
 
 }  // namespace ardentix::logs
 
-#endif  // ARDENTIX_PARSE_LOGS_H_
+#endif  // ARDENTIX_LOGS_LOGS_H_
