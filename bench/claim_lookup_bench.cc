@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
 
   const auto load_start = Clock::now();
-  const x12::X12File file = x12::LoadX12File(argv[1], false);
+  const x12::X12File file = x12::LoadX12File(argv[1]);
   const double load_seconds = Seconds(load_start);
   if (!file.status.ok || file.list.empty()) {
     std::fprintf(stderr, "claim_lookup_bench: cannot load %s\n", argv[1]);

@@ -28,6 +28,8 @@
 #include "common/dbf.h"
 #include "common/files.h"
 #include "export/export_837.h"
+#include "export/export_dialog.h"
+#include "export/output_session.h"
 #include "ui/headless.h"
 #include "ui/meter.h"
 #include "ui/ui.h"
@@ -35,6 +37,7 @@
 #include "x12/dispatch.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
+#include "x12/settings.h"
 
 namespace {
 
@@ -70,9 +73,13 @@ std::uint64_t CountInFile(const fs::path& file, std::string_view mark) {
 // dispatcher does (not timed); only the 837 exports of the sets are timed.
 Work EngineAlone(const char* path, const std::string& type, const fs::path& folder) {
   using namespace ardentix;
-  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
-  ui::SetMetersOff(true);
-  const x12::X12File file = x12::LoadX12File(path, false);
+  ui::HeadlessUi quiet(nullptr);
+  quiet.meters().SetOff(true);
+  SilentReporter reporter;
+  RunContext run(quiet, reporter);
+  run.working_folder = folder;
+  run.options = ScanRunOptions("OW");
+  const x12::X12File file = x12::LoadX12File(path);
   if (!file.status.ok) return {};
   const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
   const x12::PartCuts cuts(file.list);
@@ -90,8 +97,7 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
     const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
     ExportDialogRequest request;
     request.file_name = path;
-    request.working_folder = folder;
-    const ExportDialogResult result = ExportDialog(Claims837(), export_part, request);
+    const ExportDialogResult result = ExportDialog(run, Claims837(), export_part, request);
     w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     if (!result.outcome || !result.outcome->written()) return {};
     w.items += result.outcome->rows;
@@ -107,7 +113,7 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
 Work CutOnly(const char* path) {
   using namespace ardentix;
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
-  const x12::X12File file = x12::LoadX12File(path, false);
+  const x12::X12File file = x12::LoadX12File(path);
   if (!file.status.ok) return {};
   const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
   const auto start = Clock::now();
@@ -125,7 +131,7 @@ Work CutOnly(const char* path) {
 Work Load(const char* path) {
   using namespace ardentix;
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
-  const x12::X12File file = x12::LoadX12File(path, false);
+  const x12::X12File file = x12::LoadX12File(path);
   return {0, file.status.ok ? file.list.size() : 0, 0, 0};
 }
 
@@ -135,14 +141,17 @@ Work Load(const char* path) {
 // dispatcher joins the sets' outputs into `folder`/out.<ext>.
 Work Export(const char* path, const std::string& type, const fs::path& folder) {
   using namespace ardentix;
-  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
-  ui::SetMetersOff(true);
+  ui::HeadlessUi quiet(nullptr);
+  quiet.meters().SetOff(true);
   std::error_code ec;
-  fs::current_path(folder, ec);  // maps and logs of the working folder
-  if (ec) return {};
-  x12::HandlerTable table;
-  Register837ExportHandler(table);
-  x12::SetHandlerTable(std::move(table));
+  Registry registry;
+  RegisterClaims837(registry);
+  SilentReporter reporter;
+  RunContext run(quiet, reporter);
+  run.working_folder = folder;  // maps and logs of the working folder
+  run.handlers = &registry.handlers();
+  run.options = ScanRunOptions("OW");
+  run.ini = x12::ReadSettingsText(folder);
   x12::ParseSpec spec;
   spec.parse_type = type;
   spec.source_file = path;
@@ -153,10 +162,14 @@ Work Export(const char* path, const std::string& type, const fs::path& folder) {
   request.file = path;
   request.dialog_folder = folder.string();
   request.mode = x12::DispatchMode::kExport;
-  request.base_folder = folder.string();
   request.spec = &spec;
   const auto start = Clock::now();
-  const x12::OpenResult result = x12::OpenX12File(request);
+  const std::optional<ExportFormat> format = FormatFromParseType(type);
+  OutputSession session(*format, spec, run.options, SessionSettings{true, false});
+  run.output = &session;
+  x12::OpenResult result = x12::OpenX12File(request, run);
+  std::string reason;
+  if (!session.Commit(&reason)) result.failed = true;
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const fs::path out = folder / ("out." + std::string(type == "CSV"   ? "csv"
                                                       : type == "XML" ? "xml"

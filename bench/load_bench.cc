@@ -31,7 +31,7 @@ using ardentix::bench::Work;
 
 std::uint64_t Load(const char* path) {
   ardentix::ui::ScopedUi quiet(std::make_unique<ardentix::ui::HeadlessUi>(nullptr));
-  const ardentix::x12::X12File f = ardentix::x12::LoadX12File(path, false);
+  const ardentix::x12::X12File f = ardentix::x12::LoadX12File(path);
   return f.status.ok ? f.list.size() : 0;
 }
 

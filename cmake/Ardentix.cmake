@@ -34,3 +34,12 @@ function(ardentix_test name)
                        PROPERTIES ENVIRONMENT "LC_ALL=C"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
 endfunction()
+
+#   ardentix_program_library(<target>)
+#     Links the library into the program `ardentix` (the root defines the
+#     program after every folder, with every library named this way). A
+#     library that registers itself is named here and gets one registration
+#     line in src/main.cc.
+function(ardentix_program_library name)
+  set_property(GLOBAL APPEND PROPERTY ARDENTIX_PROGRAM_LIBRARIES ${name})
+endfunction()

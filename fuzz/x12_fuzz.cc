@@ -1,7 +1,7 @@
 // libFuzzer target over the X12 core: loading any bytes, reading every
 // record, cutting the list into interchanges and sets, merging sets, the
 // list scans, and a full dispatch (export, report and viewing modes) with
-// handlers that write and join part outputs.
+// handlers that read their parts the way the real ones do.
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,7 +17,6 @@
 #include "ui/ui.h"
 #include "x12/access.h"
 #include "x12/dispatch.h"
-#include "x12/join.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
 
@@ -34,9 +33,8 @@ void RemoveDir() {
   if (!g_dir.empty()) fs::remove_all(g_dir, ec);
 }
 
-// Handlers that read their part the way the real ones do and write a small
-// CSV part output for the joiner.
-std::string Handle(DispatchContext& ctx) {
+// A handler that reads its part the way the real ones do.
+PartOutcome Handle(DispatchContext& ctx) {
   std::string out = ctx.transaction_type + ctx.version;
   const SegmentList& list = ctx.list;
   for (std::size_t k = 1; k <= ctx.index.size() && k < 64; ++k) {
@@ -50,12 +48,12 @@ std::string Handle(DispatchContext& ctx) {
     out += SegmentSearch(first, list, list.size(), spec);
   }
   out += HeaderValue(list, list.size(), "TRANSACTIONSETDATE");
-  if (ctx.mode == DispatchMode::kExport) {
-    const bool header = SplitOptions(ctx.spec.parse_options).Has("HO");
-    WriteWholeFile(ExportOutputPath(ctx.spec, OutputFormat::kCsv),
-                   (header ? std::string("A,B\r\n") : std::string()) + out + "\r\n");
-  }
-  return out.substr(0, 16);
+  return PartOutcome::Done(out.substr(0, 16));
+}
+
+HandlerTable& Table() {
+  static HandlerTable table;
+  return table;
 }
 
 void Setup() {
@@ -66,10 +64,10 @@ void Setup() {
   std::string pattern = (fs::temp_directory_path() / "x12fuzz.XXXXXX").string();
   if (::mkdtemp(pattern.data()) != nullptr) g_dir = pattern;
   std::atexit(RemoveDir);
-  HandlerTable table;
-  table.claims = table.remittance = table.acknowledgment = table.text_message = table.claim_status =
-      table.eligibility = table.segment_listing = Handle;
-  SetHandlerTable(table);
+  const ModeSet all{DispatchMode::kView, DispatchMode::kReportText, DispatchMode::kExport,
+                    DispatchMode::kOutput835};
+  Table().Add({"837", "835", "997", "999", "864", "277", "270", "271"}, all, Handle);
+  Table().SetFallback(Handle);
 }
 
 void ReadEverything(const SegmentList& list) {
@@ -118,8 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.file = file.string();
   request.mode = mode;
   request.spec = mode == DispatchMode::kView ? nullptr : &spec;
-  request.settings_folder = g_dir.string();
-  (void)OpenX12File(request);
+  SilentReporter reporter;
+  RunContext run(ui::CurrentUi(), reporter);
+  run.working_folder = g_dir;
+  run.handlers = &Table();
+  run.options = ScanRunOptions(spec.parse_options);
+  (void)OpenX12File(request, run);
   (void)BlockRead(file, f.list.delimiters(), size / 3, 64, 1);
   (void)BlockRead(file, f.list.delimiters(), 0, 0, 3);
   return 0;

@@ -1,33 +1,34 @@
-// Builds the program: installs the error trap, picks the ui backend, wires
-// the subsystems into start-up and returns start-up's exit status.
+// Builds the program: installs the error trap, registers what each library
+// brings (handlers, export families, type words, menu actions), picks the ui
+// backend and runs start-up.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "export/export_837.h"
+#include "export/registry.h"
+#include "parse/driver.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
+#include "ui/desktop_start.h"
 #include "ui/headless.h"
 #include "ui/terminal.h"
 #include "ui/ui.h"
-#if ARDENTIX_HAVE_WX
-#include "ui/wx/start.h"
-#endif
-#if ARDENTIX_HAVE_PARSE
-#include "parse/driver.h"
-#endif
-#if ARDENTIX_HAVE_EXPORT_837
-#include "export/export_837.h"
-#endif
+#include "utilities/ini_editor.h"
 
 int main(int argc, char** argv) {
   using namespace ardentix;
   shell::InstallErrorTrap();
 
+  // What the libraries bring, one line each.
+  Registry registry;
+  RegisterClaims837(registry);
+
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (auto text = shell::InformationalText(args)) {
+  if (auto text = shell::InformationalText(args, registry)) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
@@ -37,13 +38,11 @@ int main(int argc, char** argv) {
   // opened; otherwise they run headless and start-up reports the mode.
   const bool unattended = shell::IsUnattendedCommandLine(args);
   std::unique_ptr<ui::Ui> desktop;
-#if ARDENTIX_HAVE_WX
   if (!unattended) {
     std::string why;
     desktop = ui::desktop::StartDesktop(argc, argv, &why);
     if (!why.empty()) std::fprintf(stderr, "ardentix: %s\n", why.c_str());
   }
-#endif
   if (desktop) {
     ui::SetCurrentUi(std::move(desktop));
   } else if (unattended && ui::TerminalUi::Available()) {
@@ -52,26 +51,18 @@ int main(int argc, char** argv) {
     ui::SetCurrentUi(std::make_unique<ui::HeadlessUi>());
   }
 
-  // The parse driver, the main window and the server window plug in here as
-  // their subsystems are built.
   shell::StartupHooks hooks;
-#if ARDENTIX_HAVE_EXPORT_837
-  {  // The dispatcher's transaction handlers that the build has.
-    x12::HandlerTable handlers = x12::Handlers();
-    Register837ExportHandler(handlers);
-    x12::SetHandlerTable(std::move(handlers));
-  }
-#endif
-#if ARDENTIX_HAVE_PARSE
-  hooks.parse = [](const shell::StartupState& s) {
-    return parse::RunUnattended(s.parameters, s.working_folder, s.base_folder);
+  hooks.parse = [&registry](const shell::StartupState& s) {
+    return parse::RunUnattended(s.parameters, s.working_folder, s.base_folder, registry,
+                                ui::CurrentUi());
   };
-  shell::SetMainWindowAction(shell::action::kParser, [](shell::ActionContext& c) {
-    parse::RunFromMenu(c.state.parameters, c.state.working_folder, c.state.base_folder);
+  shell::SetMainWindowAction(shell::action::kParser, [&registry](shell::ActionContext& c) {
+    parse::RunFromMenu(c.state.parameters, c.state.working_folder, c.state.base_folder, registry,
+                       ui::CurrentUi());
   });
-#endif
-#if ARDENTIX_HAVE_WX
+  shell::SetMainWindowAction(shell::action::kIniEditor, [](shell::ActionContext&) {
+    utilities::RunIniEditor(ui::CurrentUi(), ".");
+  });
   hooks.main_window = shell::RunMainWindow;
-#endif
   return shell::Start(args, shell::ProcessEnvironment(), hooks);
 }

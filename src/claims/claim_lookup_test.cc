@@ -31,7 +31,7 @@ fs::path Fixture(std::string_view name) {
 
 // A loaded file with its lookup (the lookup keeps references to the list).
 struct Loaded {
-  explicit Loaded(const fs::path& file) : x12(x12::LoadX12File(file, false)) {}
+  explicit Loaded(const fs::path& file) : x12(x12::LoadX12File(file)) {}
   explicit Loaded(std::string_view bytes, bool) : x12(x12::LoadX12Bytes(bytes)) {}
   x12::X12File x12;
   ClaimLookup lookup{x12.list, x12.index};
@@ -1102,7 +1102,7 @@ TEST(ClaimLookupAgreement, FixturesGiveWhatTheDocumentedScansGive) {
   }
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
   for (const fs::path& file : files) {
-    const x12::X12File x = x12::LoadX12File(file, false);
+    const x12::X12File x = x12::LoadX12File(file);
     ExpectSameAsReference(x.list, x.index, file.filename().string(), true);
   }
 }
@@ -1114,7 +1114,7 @@ TEST(ClaimLookupAgreement, SampleFilesGiveWhatTheDocumentedScansGive) {
   std::size_t files = 0, claims = 0;
   for (const auto& e : fs::directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
-    const x12::X12File x = x12::LoadX12File(e.path(), false);
+    const x12::X12File x = x12::LoadX12File(e.path());
     const std::string name = e.path().filename().string();
     ++files;
     ExpectSameAsReference(x.list, x.index, name, false);

@@ -1,6 +1,6 @@
 // dBASE III tables, the file format only: the header and field descriptors,
 // a reader, and the appending of one table's records to another. The export
-// writer (export/dbf_writer.h), the joiner of unattended runs (x12/join.h)
+// writer (export/dbf_writer.h), the output session of unattended runs (export/output_session.h)
 // and the table viewer all use these, so the program has one dBASE format.
 //
 // File layout written: version byte 0x03, the date last updated (year - 1900,

@@ -417,25 +417,18 @@ bool SaveX12Folder(std::string_view base_folder, std::string_view folder, std::s
 }
 
 namespace {
-std::string& DateFormatSlot() {
-  static std::string format = "MM/DD/YY";
-  return format;
-}
 std::string Two(int v) {
   std::string s = FormatInteger(v);
   return s.size() < 2 ? "0" + s : s;
 }
 }  // namespace
 
-void SetDateFormat(std::string_view format) { DateFormatSlot() = std::string(format); }
-const std::string& DateFormat() { return DateFormatSlot(); }
-
-std::string TagDateText() {
+std::string TagDateText(std::string_view format) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   const int year = tm.tm_year + 1900;
-  if (DateFormat() == "YYYY/MM/DD") {
+  if (format == "YYYY/MM/DD") {
     return FormatInteger(year) + "/" + Two(tm.tm_mon + 1) + "/" + Two(tm.tm_mday);
   }
   return Two(tm.tm_mon + 1) + "/" + Two(tm.tm_mday) + "/" + Two(year % 100);

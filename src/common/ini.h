@@ -95,14 +95,10 @@ std::string GetX12Folder(std::string_view base_folder, std::string_view drive);
 // be written.
 bool SaveX12Folder(std::string_view base_folder, std::string_view folder, std::string_view drive);
 
-// The date and time texts of tag files: month/day/two-digit year (or the
-// current date format) and hours:minutes:seconds.
-std::string TagDateText();
+// The date and time texts of tag files: month/day/two-digit year (or, with
+// the format "YYYY/MM/DD", year/month/day) and hours:minutes:seconds.
+std::string TagDateText(std::string_view format = "MM/DD/YY");
 std::string TagTimeText();
-// The process-wide date format: "MM/DD/YY" by default; the report
-// formatter's format choice switches it to "YYYY/MM/DD".
-void SetDateFormat(std::string_view format);
-const std::string& DateFormat();
 
 }  // namespace ardentix::ini
 

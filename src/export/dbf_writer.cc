@@ -77,7 +77,7 @@ WriterStatus DbfWriter::Open(std::string_view target, std::span<const WriterColu
   }
 
   bool missing = false;
-  if (file_.OpenUpdate(target_, &missing)) {
+  if (!options.fresh_table && file_.OpenUpdate(target_, &missing)) {
     // An existing table gets further records, once its fields are ours.
     std::string head;
     if (!file_.ReadAt(0, 32, head)) return Abandon(file_.error());
@@ -107,7 +107,7 @@ WriterStatus DbfWriter::Open(std::string_view target, std::span<const WriterColu
     count_ = count;
   } else if (missing && options.joined_part) {
     return Failed("the joined output " + target_ + " does not exist");
-  } else if (missing) {
+  } else if (missing || options.fresh_table) {
     if (!file_.OpenReplace(target_)) return Failed(file_.error());
     count_ = 0;
     if (!file_.Append(DbfHeader(fields_, 0, year_, month_, day_))) return Abandon(file_.error());

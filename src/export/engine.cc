@@ -12,68 +12,19 @@
 #include "export/dbf_writer.h"
 #include "export/odbc_widths.h"
 #include "export/odbc_writer.h"
+#include "export/output_session.h"
 #include "export/xml_writer.h"
 #include "ui/meter.h"
 #include "ui/ui.h"
 #include "x12/access.h"
 #include "x12/loader.h"
+#include "x12/settings.h"
 
 namespace ardentix {
 
 namespace fs = std::filesystem;
 
-// ---- formats -------------------------------------------------------------
-
-std::optional<ExportFormat> FormatFromCode(std::string_view code) {
-  const std::string c = ToUpper(TrimBlanks(code));
-  if (c == "A") return ExportFormat::kCsv;
-  if (c == "B") return ExportFormat::kXml;
-  if (c == "C") return ExportFormat::kDbf;
-  if (c == "D") return ExportFormat::kOdbc;
-  return std::nullopt;
-}
-
-std::optional<ExportFormat> FormatFromParseType(std::string_view parse_type) {
-  switch (x12::OutputFormatOf(parse_type)) {
-    case x12::OutputFormat::kCsv:
-      return ExportFormat::kCsv;
-    case x12::OutputFormat::kXml:
-      return ExportFormat::kXml;
-    case x12::OutputFormat::kDbf:
-      return ExportFormat::kDbf;
-    case x12::OutputFormat::kOdbc:
-      return ExportFormat::kOdbc;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::string_view FormatCode(ExportFormat format) {
-  static constexpr std::string_view kCodes[] = {"A", "B", "C", "D"};
-  return kCodes[static_cast<int>(format)];
-}
-
-std::string_view FormatExtension(ExportFormat format) {
-  return x12::OutputExtension(OutputFormatFor(format));
-}
-
-std::string_view FormatWord(ExportFormat format) {
-  static constexpr std::string_view kWords[] = {"CSV", "XML", "DBF", "ODBC"};
-  return kWords[static_cast<int>(format)];
-}
-
-x12::OutputFormat OutputFormatFor(ExportFormat format) {
-  static constexpr x12::OutputFormat kFormats[] = {x12::OutputFormat::kCsv, x12::OutputFormat::kXml,
-                                                   x12::OutputFormat::kDbf,
-                                                   x12::OutputFormat::kOdbc};
-  return kFormats[static_cast<int>(format)];
-}
-
 // ---- settings --------------------------------------------------------------
-
-std::string ExportSwitchesFor(const x12::SegmentList& list, const fs::path& folder) {
-  return ExportSwitchesFromText(list, ini::ReadIni(folder));
-}
 
 std::string ExportSwitchesFromText(const x12::SegmentList& list, std::string_view ini_text) {
   std::string initial(ini::kExportSwitchDefault);
@@ -83,10 +34,6 @@ std::string ExportSwitchesFromText(const x12::SegmentList& list, std::string_vie
     for (int i = 0; i < 4; ++i) initial[i] = 'B';
   }
   return ini::ExportSwitchesFromText(initial, ini_text);
-}
-
-ExportSettings ReadExportSettings(const fs::path& folder) {
-  return ExportSettingsFromText(ini::ReadIni(folder));
 }
 
 ExportSettings ExportSettingsFromText(std::string_view ini_text) {
@@ -115,36 +62,6 @@ std::string ExportSeparator(const fs::path& folder) {
     bytes.pop_back();
   }
   return bytes.empty() ? std::string(",") : bytes;
-}
-
-// ---- options -------------------------------------------------------------
-
-EngineOptions ParseEngineOptions(std::string_view parse_options) {
-  EngineOptions o;
-  const x12::OptionWords words = x12::SplitOptions(parse_options);
-  o.service_lines = words.Has("SL");
-  o.individual = words.Has("IC");
-  o.overwrite = words.Has("OW");
-  o.meters_off = words.Has("MO");
-  o.header = words.Has("HO");
-  o.loop_layout = words.Has("FL");
-  o.merge = words.Has("MF");
-  o.keep_name = words.Has("MN");
-  for (const std::string& argument : words.arguments) {
-    const std::string upper = ToUpper(argument);
-    if (upper.starts_with("FILTER=")) {
-      const std::string_view rest = std::string_view(argument).substr(7);
-      const std::size_t comma = rest.find(',');
-      o.filter_field = ToUpper(TrimBlanks(rest.substr(0, comma)));
-      o.filter_value =
-          comma == std::string_view::npos ? std::string() : ToUpper(rest.substr(comma + 1));
-    } else if (upper.starts_with("MAP=")) {
-      o.map = std::string(TrimBlanks(std::string_view(argument).substr(4)));
-    } else if (upper.starts_with("DEBUG=")) {
-      o.debug = TrimBlanks(upper.substr(6)) == "ON";
-    }
-  }
-  return o;
 }
 
 // ---- the filter ----------------------------------------------------------
@@ -176,8 +93,8 @@ std::vector<std::string> FilterLogLines(std::string_view field, std::string_view
 // ---- the trace -----------------------------------------------------------
 
 ExportTrace::ExportTrace(const fs::path& folder, bool header, int dispatch_mode,
-                         std::string_view type)
-    : trace_(folder, header, dispatch_mode, type) {}
+                         std::string_view type, logs::Clock clock)
+    : trace_(folder, header, dispatch_mode, type, std::move(clock)) {}
 
 void ExportTrace::Line(std::string_view line) {
   if (full_) return;
@@ -211,12 +128,6 @@ void ApplyCleaner(Cleaner cleaner, std::string& value) {
 
 // ---- the engine -------------------------------------------------------------
 
-std::string ExportTargetPath(const x12::ParseSpec& spec, ExportFormat format,
-                             const FamilyTraits& traits) {
-  const bool prefix = format == ExportFormat::kDbf && traits.dbf_digit_prefix;
-  return x12::ExportOutputPath(spec, OutputFormatFor(format), prefix).string();
-}
-
 namespace {
 
 using Status = ExportOutcome::Status;
@@ -226,8 +137,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !a.empty() && !b.empty() && fs::exists(a, ec) && fs::exists(b, ec) &&
          fs::equivalent(a, b, ec);
 }
-
-std::string TimeNow() { return logs::TimeText(logs::Now()); }
 
 // The columns and the names whose values fill them, by format.
 struct ColumnPlan {
@@ -281,42 +190,60 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
 
 }  // namespace
 
-ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
+ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const ExportPart& part,
                            const ExportRequest& request) {
   const FamilyTraits& traits = family.traits();
-  const fs::path& folder = request.working_folder;
+  const fs::path folder = run.working_folder;
   const ExportFormat format = request.format;
   const bool unattended = part.mode == x12::DispatchMode::kExport;
-  ui::Ui& ui = ui::CurrentUi();
+  ui::Ui& ui = run.ui;
 
-  // Settings, from one reading of qv.ini.
-  const std::string ini_text = ini::ReadIni(folder);
+  // Settings, from the run's reading of qv.ini.
+  const std::string& ini_text = run.ini;
   const std::string switches = ExportSwitchesFromText(part.list, ini_text);
   const ExportSettings settings = ExportSettingsFromText(ini_text);
-  const std::string separator = format == ExportFormat::kCsv ? ExportSeparator(folder) : ",";
+  const std::string separator = format != ExportFormat::kCsv ? std::string(",")
+                                : run.separator              ? *run.separator
+                                                             : ExportSeparator(run.Folder());
 
-  EngineOptions options;
-  std::string target;
-  if (unattended) {
-    options = ParseEngineOptions(part.spec.parse_options);
-    target = ExportTargetPath(part.spec, format, traits);
-    if (options.meters_off) ui::SetMetersOff(true);
-    if (options.map) ApplyMapOption(*options.map, folder);
-  }
-  const bool header = request.header_switch == "HO" || options.header;
+  static const RunOptions kNoOptions;
+  const RunOptions& options = unattended ? run.options : kNoOptions;
+  const bool header = request.header_switch == "HO" || options.Has(OptionWord::kHO);
   const bool debug = options.debug || SwitchOn(switches, kSwitchDebug);
   std::optional<ExportTrace> trace;
   if (debug) {
-    trace.emplace(folder, SwitchOn(switches, kSwitchDebug), x12::ModeNumber(part.mode),
-                  part.transaction_type);
+    trace.emplace(run.Folder(), SwitchOn(switches, kSwitchDebug), x12::ModeNumber(part.mode),
+                  part.transaction_type, run.clock);
+  }
+
+  // Unattended exports go through the run's output session; a run without
+  // one (a single export called on its own) gets a session of its own.
+  std::optional<OutputSession> own_session;
+  OutputSession* session = nullptr;
+  if (unattended) {
+    session = run.output;
+    if (session == nullptr || session->format() != format) {
+      SessionSettings join;
+      join.header = options.Has(OptionWord::kHO);
+      join.merge_text = x12::ViewerSettingFromText(115, ini_text) != "1";
+      own_session.emplace(format, part.spec, options, join);
+      session = &*own_session;
+    }
   }
 
   std::vector<std::string> log;
   ExportOutcome outcome;
+  Placement placement;
   auto finish = [&]() {
     log.push_back(" File Loaded " + request.source_file);
     if (outcome.written()) {
-      log.push_back(" File Created " + outcome.target);
+      if (part.parts > 1 && format != ExportFormat::kOdbc) {
+        log.push_back(" Part " + FormatInteger(static_cast<std::int64_t>(part.part_number)) +
+                      " of " + FormatInteger(static_cast<std::int64_t>(part.parts)) +
+                      " Written To " + outcome.target);
+      } else {
+        log.push_back(" File Created " + outcome.target);
+      }
     } else {
       log.push_back(" File Not Created " + outcome.target);
       if (outcome.failed()) {
@@ -327,14 +254,15 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
       }
     }
     log.push_back(" Data Directory " + request.dialog_folder);
-    log.push_back(" Base Directory " + request.base_folder);
-    logs::AppendTempLog(folder, log);
+    log.push_back(" Base Directory " + run.base_folder);
+    logs::AppendTempLog(run.Folder(), log);
     if (trace) trace->Finish();
     return outcome;
   };
   auto fail = [&](std::string why) {
     outcome.status = Status::kFailed;
     outcome.reason = std::move(why);
+    if (session != nullptr) session->Done(placement, false, 0);
     ui.Message(outcome.reason, "Export Error", ui::MessageIcon::kStop);
     return finish();
   };
@@ -344,8 +272,20 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
     return finish();
   };
 
+  if (unattended && run.output == nullptr && part.parts > 1) {
+    // The parts of one file share one output: only the run can join them.
+    outcome.target = ExportOutputPath(part.spec, options, format).string();
+    return fail("the parts of " + request.source_file + " need one output of the run");
+  }
+
   // The output name.
-  if (!unattended) {
+  std::string target;
+  if (unattended) {
+    placement = session->Place(part.spec, part.part_number, part.parts, traits.dbf_digit_prefix);
+    outcome.target = placement.output;
+    if (!placement.ok) return fail(placement.reason);
+    target = placement.path;
+  } else {
     const std::string ext(FormatExtension(format));
     ui::FileChooserSpec chooser;
     chooser.title = "Export to File";
@@ -354,19 +294,21 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
     chooser.save = true;
     chooser.default_name = "export." + ext;
     target = ui.ChooseFile(chooser).value_or(std::string());
+    outcome.target = target;
   }
-  outcome.target = target;
   if (TrimBlanks(target).empty()) return not_written("no output file was chosen");
 
   if (format != ExportFormat::kOdbc) {
-    if (SameFile(target, request.source_file)) {
-      return fail(target + " is the source file; it is not overwritten by its own export");
+    if (SameFile(outcome.target, request.source_file)) {
+      return fail(outcome.target + " is the source file; it is not overwritten by its own export");
     }
     if (format == ExportFormat::kDbf && traits.dbf_digit_prefix && unattended) {
-      const std::string plain = x12::ExportOutputPath(part.spec, OutputFormatFor(format)).string();
-      if (plain != target && FileExists(target)) return fail(std::string(kDbfDigitNameError));
+      const std::string plain = ExportOutputPath(part.spec, options, format).string();
+      if (plain != outcome.target && FileExists(outcome.target) && !placement.joined_part) {
+        return fail(std::string(kDbfDigitNameError));
+      }
     }
-    if (!unattended && !options.merge && FileExists(target) &&
+    if (!unattended && FileExists(target) &&
         (format == ExportFormat::kCsv || format == ExportFormat::kXml)) {
       if (!ui.AskYesNo(target + " already exists. Overwrite it?", "Overwite File?", false)) {
         return not_written("the existing file was kept");
@@ -382,13 +324,25 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
   wo.separator = separator;
   wo.column_limit =
       traits.csv_column_limit && format == ExportFormat::kCsv ? settings.max_field_count : 0;
-  wo.append = options.merge && (format == ExportFormat::kCsv || format == ExportFormat::kXml);
+  wo.append = placement.append;
+  wo.joined_part = placement.joined_part;
+  wo.drop_first_line = placement.drop_first_line;
+  wo.leave_root_open = placement.leave_open;
+  wo.fresh_table = placement.fresh_table;
   wo.xml_layout = traits.xml_layout;
   wo.drop_empty_fields = traits.honours_drop_empty && SwitchOn(switches, kSwitchDropEmptyFields);
   wo.xml_encoding = settings.xml_encoding;
+  {  // The "last updated" date of a dBASE table comes from the run's clock.
+    const std::time_t now = run.Now();
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    wo.date_year = tm.tm_year + 1900;
+    wo.date_month = tm.tm_mon + 1;
+    wo.date_day = tm.tm_mday;
+  }
 
-  ui::ScopedMeter meter("Exporting " + part.transaction_type, "Please Stand By..");
-  if (options.loop_layout && format != ExportFormat::kOdbc) {
+  ui::ScopedMeter meter(ui, "Exporting " + part.transaction_type, "Please Stand By..");
+  if (options.Has(OptionWord::kFL) && format != ExportFormat::kOdbc) {
     if (!family.HasLoopLayout()) {
       return fail("the X12 loop layout (FL) is not available for " + part.transaction_type +
                   " exports; nothing was written");
@@ -396,41 +350,25 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
     const WriterStatus s = family.WriteLoopLayout(part, format, target, wo);
     if (!s) return fail(s.reason);
     outcome.status = Status::kWritten;
+    if (session != nullptr) session->Done(placement, true, 0);
+    if (own_session && !own_session->Commit(&outcome.reason)) return fail(outcome.reason);
     return finish();
   }
 
   const ColumnPlan plan = PlanColumns(family, format, request.fields, catalogue, settings);
   if (trace && format == ExportFormat::kOdbc) {
     if (const std::optional<OdbcDestination> d = ParseOdbcDestination(target)) {
-      trace->Line("DSN    " + d->source + "  " + TimeNow());
-      trace->Line("Table    " + d->table + "  " + TimeNow());
+      trace->Line("DSN    " + d->source + "  " + logs::TimeText(run.Now()));
+      trace->Line("Table    " + d->table + "  " + logs::TimeText(run.Now()));
     }
   }
-  // A later part of a joined run goes straight into the joined output when
-  // the joiner offers it and the joined output takes it; otherwise it is
-  // written to its own file, which the joiner then joins as always. Either
-  // way the log names the part's own file.
-  std::unique_ptr<OutputWriter> writer;
-  WriterStatus status;
-  bool joined = false;
-  if (part.join != nullptr && unattended && !wo.append) {
-    if (const std::optional<fs::path> into = part.join->DirectTarget(part.spec)) {
-      WriterOptions direct = wo;
-      direct.joined_part = true;
-      direct.drop_first_line = part.join->drops_first_line();
-      writer = MakeOutputWriter(FormatCode(format));
-      joined = static_cast<bool>(writer->Open(into->string(), plan.columns, direct));
-    }
-  }
-  if (!joined) {
-    writer = MakeOutputWriter(FormatCode(format));
-    status = writer->Open(target, plan.columns, wo);
-    if (!status) return fail(status.reason);
-    // The file actually written (a dBASE name may have gained its prefix);
-    // an ODBC target keeps its "SOURCE:TABLE" form.
-    if (format != ExportFormat::kOdbc && !writer->target().empty()) {
-      outcome.target = writer->target();
-    }
+  std::unique_ptr<OutputWriter> writer = MakeOutputWriter(FormatCode(format));
+  WriterStatus status = writer->Open(target, plan.columns, wo);
+  if (!status) return fail(status.reason);
+  // The file actually written (a dBASE name may have gained its prefix) when
+  // the run names no place; an ODBC target keeps its "SOURCE:TABLE" form.
+  if (!unattended && format != ExportFormat::kOdbc && !writer->target().empty()) {
+    outcome.target = writer->target();
   }
 
   const std::size_t units = family.UnitCount(part);
@@ -440,7 +378,7 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
   RowRequest rows;
   rows.format = format;
   rows.names = plan.names;
-  rows.service_lines = options.service_lines;
+  rows.service_lines = options.Has(OptionWord::kSL);
   rows.filter_field = options.filter_field;
   rows.filter_value = options.filter_value;
   rows.trace = trace ? &*trace : nullptr;
@@ -468,7 +406,8 @@ ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
   for (const std::string& notice : writer->notices()) log.push_back(" Note: " + notice);
   outcome.rows = writer->rows_written();
   if (!status) return fail(status.reason);
-  if (joined) part.join->AddedDirectly();
+  if (session != nullptr) session->Done(placement, true, outcome.rows);
+  if (own_session && !own_session->Commit(&outcome.reason)) return fail(outcome.reason);
   outcome.status = Status::kWritten;
   return finish();
 }
@@ -487,9 +426,9 @@ std::string_view ListingTitle(ListingPage page) {
   return {};
 }
 
-std::vector<std::string> PrintListingLines(const ExportFamily& family, const ExportPart& part,
-                                           const FieldList& fields, const FieldCatalogue& catalogue,
-                                           ListingPage page, const fs::path& working_folder) {
+std::vector<std::string> PrintListingLines(const RunContext& run, const ExportFamily& family,
+                                           const ExportPart& part, const FieldList& fields,
+                                           const FieldCatalogue& catalogue, ListingPage page) {
   struct Entry {
     std::size_t position;  // 1-based in the field list
     const CatalogueRow* row;
@@ -533,7 +472,8 @@ std::vector<std::string> PrintListingLines(const ExportFamily& family, const Exp
       part.spec, part.claim_number_field};
   RowRequest request;
   request.format = ExportFormat::kCsv;
-  request.working_folder = working_folder;
+  request.working_folder = run.working_folder;
+  request.ini_text = &run.ini;
   for (const Entry& e : found) request.names.push_back(e.row->name);
   std::vector<Decimal> totals(found.size());
   ExportRow row;
@@ -566,23 +506,12 @@ std::vector<std::string> PrintListingLines(const ExportFamily& family, const Exp
   return lines;
 }
 
-namespace {
-ListingPrinter& PrinterSlot() {
-  static ListingPrinter printer;
-  return printer;
-}
-}  // namespace
-
-ListingPrinter SetListingPrinter(ListingPrinter printer) {
-  return std::exchange(PrinterSlot(), std::move(printer));
-}
-
-std::vector<std::string> PrintListing(const ExportFamily& family, const ExportPart& part,
-                                      const FieldList& fields, const FieldCatalogue& catalogue,
-                                      ListingPage page, const fs::path& working_folder) {
-  std::vector<std::string> lines =
-      PrintListingLines(family, part, fields, catalogue, page, working_folder);
-  if (const ListingPrinter& print = PrinterSlot()) print(ListingTitle(page), lines);
+std::vector<std::string> PrintListing(const RunContext& run, const ExportFamily& family,
+                                      const ExportPart& part, const FieldList& fields,
+                                      const FieldCatalogue& catalogue, ListingPage page,
+                                      const ListingPrinter& printer) {
+  std::vector<std::string> lines = PrintListingLines(run, family, part, fields, catalogue, page);
+  if (printer) printer(ListingTitle(page), lines);
   return lines;
 }
 

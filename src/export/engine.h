@@ -9,21 +9,18 @@
 // of field names. The engine knows nothing else of a family.
 //
 // What this header offers:
-//   - ExportFormat and the conversions from format codes ("A".."D") and
-//     PARSETYPE words, the output extensions;
-//   - the settings an export reads: `ExportSwitchesFor` (the 16 switches with
-//     their start from the part), `ReadExportSettings` (dbffieldcount,
-//     maxfieldcount, xmlencoding), `ExportSeparator` (separate.dat);
-//   - `EngineOptions`: the option words of PARSEOPTIONS as the engine reads
-//     them (FILTER=, MAP=, DEBUG=ON taken out before the words);
+//   - the settings an export reads, from the run's reading of qv.ini:
+//     `ExportSwitchesFromText` (the 16 switches with their start from the
+//     part), `ExportSettingsFromText` (dbffieldcount, maxfieldcount,
+//     xmlencoding), and `ExportSeparator` (separate.dat);
 //   - `ExportTrace`: the qvdebug.log trace with its size bound;
-//   - `ExportEngine`: the engine proper, writing one output and its temp.log
-//     lines; `ExportTargetPath`: the output of an unattended export (the one
-//     rule, x12::ExportOutputPath, that the dispatcher's joiner uses too);
+//   - `ExportEngine`: the engine proper, writing one part's output (through
+//     the run's output session in unattended runs) and its temp.log lines;
 //   - `PrintListingLines`: the lines of the "Fields", "Totals" and "Listing"
 //     pages.
-// Every relative file (qv.ini, separate.dat, maps, logs) is looked for in the
-// request's working folder (empty: the current folder).
+// The formats, their codes and the output names are those of the output
+// kinds (export/output_kinds.h). Every relative file (separate.dat, maps,
+// logs) is looked for in the run's working folder.
 #ifndef ARDENTIX_EXPORT_ENGINE_H_
 #define ARDENTIX_EXPORT_ENGINE_H_
 
@@ -40,28 +37,15 @@
 
 #include "export/catalogue.h"
 #include "export/map.h"
+#include "export/output_kinds.h"
 #include "export/writers.h"
 #include "logs/logs.h"
 #include "x12/dispatch.h"
-#include "x12/join.h"
 #include "x12/parse_spec.h"
+#include "x12/run_context.h"
 #include "x12/segment_list.h"
 
 namespace ardentix {
-
-// ---- formats -------------------------------------------------------------
-
-enum class ExportFormat : std::uint8_t { kCsv = 0, kXml = 1, kDbf = 2, kOdbc = 3 };
-inline constexpr std::size_t kExportFormats = 4;
-
-// "A" comma-separated, "B" XML, "C" dBASE, "D" ODBC (any letter case).
-std::optional<ExportFormat> FormatFromCode(std::string_view code);
-// "CSV", "XML", "DBF", "ODBC" (any letter case, blanks around ignored).
-std::optional<ExportFormat> FormatFromParseType(std::string_view parse_type);
-std::string_view FormatCode(ExportFormat format);       // "A".."D"
-std::string_view FormatExtension(ExportFormat format);  // "csv", "xml", "dbf", ""
-std::string_view FormatWord(ExportFormat format);       // "CSV", "XML", "DBF", "ODBC"
-x12::OutputFormat OutputFormatFor(ExportFormat format);
 
 // ---- settings --------------------------------------------------------------
 
@@ -71,9 +55,7 @@ inline constexpr std::size_t kSwitchDebug = 12;            // "DEBUG=ON"
 
 // The 16 switches: before qv.ini is read, positions 5 and 6 are on when the
 // part holds exactly one NM1 with qualifier 85, otherwise positions 1 to 4;
-// then the qv.ini lines switch positions on.
-std::string ExportSwitchesFor(const x12::SegmentList& list, const std::filesystem::path& folder);
-// The same from the bytes of qv.ini read once by the caller (ini::ReadIni).
+// then the lines of qv.ini (its bytes as the run read them) switch positions on.
 std::string ExportSwitchesFromText(const x12::SegmentList& list, std::string_view ini_text);
 inline bool SwitchOn(std::string_view switches, std::size_t position) {
   return position >= 1 && position <= switches.size() && switches[position - 1] == 'B';
@@ -84,36 +66,14 @@ struct ExportSettings {
   std::size_t max_field_count = 999999;  // maxfieldcount=
   std::string xml_encoding = "ISO-8859-1";
 };
-// Reads settings 9, 10 and 11 from qv.ini. A count of 0 or less cannot
-// limit a table or a line to nothing and gives the default.
-ExportSettings ReadExportSettings(const std::filesystem::path& folder);
+// Settings 9, 10 and 11 of qv.ini. A count of 0 or less cannot limit a
+// table or a line to nothing and gives the default.
 ExportSettings ExportSettingsFromText(std::string_view ini_text);
 
 // The field separator of comma-separated exports: "," unless separate.dat
 // (any letter case) exists in `folder`; then its content, with one trailing
 // line end (CR LF, LF or CR) dropped; an empty file gives ",".
 std::string ExportSeparator(const std::filesystem::path& folder);
-
-// ---- options -------------------------------------------------------------
-
-// PARSEOPTIONS as the engine reads it. The words are whole comma-separated
-// pieces, upper-cased; the arguments of FILTER=, MAP= and DEBUG=ON are taken
-// out first, so no word is ever found inside an argument.
-struct EngineOptions {
-  bool service_lines = false;      // SL
-  bool individual = false;         // IC (no effect in the engine)
-  bool overwrite = false;          // OW
-  bool meters_off = false;         // MO
-  bool header = false;             // HO
-  bool loop_layout = false;        // FL
-  bool merge = false;              // MF
-  bool keep_name = false;          // MN
-  bool debug = false;              // DEBUG=ON
-  std::optional<std::string> map;  // MAP= (as written)
-  std::string filter_field;        // FILTER= field, upper-cased
-  std::string filter_value;        // and value, upper-cased
-};
-EngineOptions ParseEngineOptions(std::string_view parse_options);
 
 // ---- the claim filter (FILTER=, comma-separated 835 exports) -----------------
 
@@ -139,10 +99,12 @@ class ExportTrace {
   static constexpr std::size_t kMaxCharacters = 1000000;
   // `header`: the title and "Started" lines (only with the qv.ini line).
   ExportTrace(const std::filesystem::path& folder, bool header, int dispatch_mode,
-              std::string_view type);
+              std::string_view type, logs::Clock clock = {});
   // Adds a line; once the trace is beyond kMaxCharacters nothing more is kept.
   void Line(std::string_view line);
   bool full() const { return full_; }
+  // The moment by the run's clock, for trace lines.
+  std::time_t Now() const { return trace_.Now(); }
   // Writes qvdebug.log when the trace holds more than 10 characters.
   void Finish();
   const std::string& text() const { return trace_.text(); }
@@ -203,11 +165,9 @@ struct ExportPart {
   std::string transaction_type;  // ST01 of the part's first set
   x12::DispatchMode mode = x12::DispatchMode::kExport;
   const x12::ParseSpec& spec;
-  int claim_number_field = 3;  // handed to the 835 lookups
-  // The dispatcher's joiner when it joins the run's parts into one output
-  // (x12::DispatchContext::join): the rows may then go straight into the
-  // joined output. nullptr: the output is written as named, always.
-  x12::OutputJoiner* join = nullptr;
+  int claim_number_field = 3;   // handed to the 835 lookups
+  std::size_t part_number = 1;  // the part's number among the file's parts
+  std::size_t parts = 1;
 };
 
 // What a row source is asked for.
@@ -272,8 +232,6 @@ struct ExportRequest {
   ExportFormat format = ExportFormat::kCsv;
   std::string source_file;
   std::string dialog_folder;
-  std::string base_folder;
-  std::filesystem::path working_folder;  // empty: the current folder
   FieldList fields;
   std::string header_switch;  // "HO" or empty
 };
@@ -292,19 +250,13 @@ struct ExportOutcome {
   bool failed() const { return status == Status::kFailed; }
 };
 
-// The output of an unattended export of `family` in `format`: the one rule of
-// x12::ExportOutputPath (DESTINATIONFILE + "." + extension, in
-// DESTINATIONFOLDER when that is a folder; MN, MF), with the "a_" prefix of
-// dBASE names for the families that have it. For ODBC the "SOURCE:TABLE" text.
-std::string ExportTargetPath(const x12::ParseSpec& spec, ExportFormat format,
-                             const FamilyTraits& traits);
-
-// Runs one export: unattended (part.mode 109) the output name and the options
-// come from the ParseSpec; otherwise a file chooser "Export to File" asks
-// for the name. Writes the output, adds the temp.log lines and, with
-// debugging on, qvdebug.log. Failures are shown through the ui layer and
-// logged; they are never logged as created.
-ExportOutcome ExportEngine(const ExportFamily& family, const ExportPart& part,
+// Runs one export: unattended (part.mode 109) the output comes from the
+// run's output session (a session of its own, committed at once, when the
+// run has none) and the options from the run; otherwise a file chooser
+// "Export to File" asks for the name. Writes the output, adds the temp.log
+// lines and, with debugging on, qvdebug.log. Failures are shown through the
+// run's ui and logged; they are never logged as created.
+ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const ExportPart& part,
                            const ExportRequest& request);
 
 // ---- the printed listing ----------------------------------------------------
@@ -323,21 +275,19 @@ std::string_view ListingTitle(ListingPage page);  // "Fields", "Totals", "Listin
 //   Totals:  per entry its description (60 wide), 7 blanks and the total in
 //            10 characters; rows marked "T" or "$" are summed exactly,
 //            others give 0.
-std::vector<std::string> PrintListingLines(const ExportFamily& family, const ExportPart& part,
-                                           const FieldList& fields, const FieldCatalogue& catalogue,
-                                           ListingPage page,
-                                           const std::filesystem::path& working_folder = {});
+std::vector<std::string> PrintListingLines(const RunContext& run, const ExportFamily& family,
+                                           const ExportPart& part, const FieldList& fields,
+                                           const FieldCatalogue& catalogue, ListingPage page);
 
-// Where printed listings go (the printed-listing routine registers itself);
-// without one the lines are only returned.
+// Where printed listings go (the printing module hands one in); without one
+// the lines are only returned.
 using ListingPrinter =
     std::function<void(std::string_view title, const std::vector<std::string>& lines)>;
-ListingPrinter SetListingPrinter(ListingPrinter printer);
 // Builds the page and hands it to the printer. Returns the lines.
-std::vector<std::string> PrintListing(const ExportFamily& family, const ExportPart& part,
-                                      const FieldList& fields, const FieldCatalogue& catalogue,
-                                      ListingPage page,
-                                      const std::filesystem::path& working_folder = {});
+std::vector<std::string> PrintListing(const RunContext& run, const ExportFamily& family,
+                                      const ExportPart& part, const FieldList& fields,
+                                      const FieldCatalogue& catalogue, ListingPage page,
+                                      const ListingPrinter& printer);
 
 }  // namespace ardentix
 

@@ -43,36 +43,19 @@ TEST_F(EngineTest, SeparatorFromSeparateDat) {
 }
 
 TEST_F(EngineTest, SwitchesStartFromThePartAndSettingsHaveBounds) {
-  EXPECT_EQ(ExportSwitchesFor(file_->list, dir_), "BBBBAAAAAAAAAAAA");  // no NM1*85
+  EXPECT_EQ(ExportSwitchesFromText(file_->list, ""), "BBBBAAAAAAAAAAAA");  // no NM1*85
   std::string one = TestX12WithBilling(1);
   Load(one);
-  EXPECT_EQ(ExportSwitchesFor(file_->list, dir_), "AAAABBAAAAAAAAAA");
+  EXPECT_EQ(ExportSwitchesFromText(file_->list, ""), "AAAABBAAAAAAAAAA");
   Load(TestX12WithBilling(2));
-  Write("qv.ini",
-        "[X12PARSER]\r\nxml = dropemptyfields\r\nDEBUG=ON\r\ndbffieldcount=0\r\n"
-        "maxfieldcount=7\r\nxmlencoding=UTF-8\r\n");
-  EXPECT_EQ(ExportSwitchesFor(file_->list, dir_), "BBBBAAAAAABBAAAA");
-  const ExportSettings s = ReadExportSettings(dir_);
+  const std::string ini =
+      "[X12PARSER]\r\nxml = dropemptyfields\r\nDEBUG=ON\r\ndbffieldcount=0\r\n"
+      "maxfieldcount=7\r\nxmlencoding=UTF-8\r\n";
+  EXPECT_EQ(ExportSwitchesFromText(file_->list, ini), "BBBBAAAAAABBAAAA");
+  const ExportSettings s = ExportSettingsFromText(ini);
   EXPECT_EQ(s.dbf_field_count, 255u);  // 0 would leave a table without fields
   EXPECT_EQ(s.max_field_count, 7u);
   EXPECT_EQ(s.xml_encoding, "UTF-8");
-}
-
-TEST(EngineOptionsTest, ArgumentsAreTakenOutBeforeTheWords) {
-  const EngineOptions o =
-      ParseEngineOptions("ho, MAP=owners.xml,FILTER=ClaimPatCtl,#1:3:abc,debug=on,SL,MO");
-  EXPECT_TRUE(o.header);
-  EXPECT_FALSE(o.overwrite);  // not found inside "owners.xml"
-  EXPECT_TRUE(o.service_lines);
-  EXPECT_TRUE(o.meters_off);
-  EXPECT_TRUE(o.debug);
-  EXPECT_EQ(o.map, "owners.xml");
-  EXPECT_EQ(o.filter_field, "CLAIMPATCTL");
-  EXPECT_EQ(o.filter_value, "#1:3:ABC");
-  const EngineOptions none = ParseEngineOptions("OW,MF,MN,FL,IC");
-  EXPECT_TRUE(none.overwrite && none.merge && none.keep_name && none.loop_layout &&
-              none.individual);
-  EXPECT_FALSE(none.header || none.debug || none.map.has_value());
 }
 
 TEST(FilterTest, PrefixPositionAndComparisons) {
@@ -107,7 +90,7 @@ TEST(FilterTest, PrefixPositionAndComparisons) {
 }
 
 TEST_F(EngineTest, TheTraceStopsGrowingAtItsBound) {
-  ExportTrace trace(dir_, false, 109, "837");
+  ExportTrace trace(dir_, false, 109, "837", run_.clock);
   const std::string line(1000, 'x');
   for (int i = 0; i < 1100; ++i) trace.Line(line);
   EXPECT_TRUE(trace.full());
@@ -265,13 +248,8 @@ TEST_F(EngineTest, InteractiveRunsAskForTheFileAndBeforeOverwriting) {
   EXPECT_TRUE(ui_->ScriptDone());
 }
 
-TEST_F(EngineTest, MapMetersAndDebugOptions) {
-  Write("mine.xml", "<FIELD>ID</FIELD>");
-  Run(family_, Spec("CSV", "MAP=mine.xml,MO"), {"ID"});
-  EXPECT_EQ(CurrentMapFile(), "mine.xml");
-  EXPECT_TRUE(ui::MetersOff());
-  Run(family_, Spec("CSV", "MAP=missing.xml"), {"ID"});
-  EXPECT_EQ(CurrentMapFile(), "");
+TEST_F(EngineTest, DebugOptions) {
+  Run(family_, Spec("CSV", ""), {"ID"});
   EXPECT_FALSE(Exists("qvdebug.log"));
 
   Run(family_, Spec("CSV", "DEBUG=ON"), {"ID"});
@@ -300,24 +278,24 @@ TEST_F(EngineTest, ListingPages) {
   const FieldList fields = {"ID", "NOPE", "AMT"};
   const std::string rule(80, '-');
   EXPECT_THAT(
-      PrintListingLines(family_, part, fields, catalogue, ListingPage::kFields),
+      PrintListingLines(run_, family_, part, fields, catalogue, ListingPage::kFields),
       ElementsAre("Basic Field Location:", rule, "", "Field_ Field_3  ", "", "Field Descriptions",
                   rule, "", "Field_1       ID                              Identifier",
                   "Field_3       AMT                             Amount"));
-  const auto listing = PrintListingLines(family_, part, fields, catalogue, ListingPage::kListing);
+  const auto listing =
+      PrintListingLines(run_, family_, part, fields, catalogue, ListingPage::kListing);
   ASSERT_EQ(listing.size(), 3u);
   EXPECT_EQ(listing[0], "C1     100.00   ");
   EXPECT_EQ(listing[2], "C3     7.50     ");
-  EXPECT_THAT(PrintListingLines(family_, part, fields, catalogue, ListingPage::kTotals),
+  EXPECT_THAT(PrintListingLines(run_, family_, part, fields, catalogue, ListingPage::kTotals),
               ElementsAre(std::string("Identifier") + std::string(57, ' ') + "         0",
                           std::string("Amount") + std::string(61, ' ') + "     107.5"));
 
   std::vector<std::string> printed;
-  SetListingPrinter([&](std::string_view title, const std::vector<std::string>& lines) {
-    printed.push_back(std::string(title) + ":" + std::to_string(lines.size()));
-  });
-  PrintListing(family_, part, fields, catalogue, ListingPage::kTotals);
-  SetListingPrinter({});
+  PrintListing(run_, family_, part, fields, catalogue, ListingPage::kTotals,
+               [&](std::string_view title, const std::vector<std::string>& lines) {
+                 printed.push_back(std::string(title) + ":" + std::to_string(lines.size()));
+               });
   EXPECT_THAT(printed, ElementsAre("Totals:2"));
 }
 

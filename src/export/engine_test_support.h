@@ -1,6 +1,7 @@
 // Shared by the engine and export dialog tests: a small made-up transaction
 // family ("TST") that plugs into the engine, a working folder per test with
-// the scripted ui and a fixed log clock, and a loaded part.
+// the scripted ui and a run context with a fixed log clock, and a loaded
+// part.
 #ifndef ARDENTIX_EXPORT_ENGINE_TEST_SUPPORT_H_
 #define ARDENTIX_EXPORT_ENGINE_TEST_SUPPORT_H_
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "common/text.h"
 #include "export/engine.h"
 #include "export/map.h"
@@ -119,22 +121,10 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    logs::SetClock([] { return std::time_t{1796985723}; });  // 12/11/26 10:42:03
-    std::string templ = (fs::temp_directory_path() / "ardentix-engine-XXXXXX").string();
-    dir_ = mkdtemp(templ.data());
-    auto scripted = std::make_unique<ui::ScriptedUi>();
-    ui_ = scripted.get();
-    scoped_ = std::make_unique<ui::ScopedUi>(std::move(scripted));
-    SetCurrentMapFile({});
-    ui::SetMetersOff(false);
+    run_.clock = [] { return std::time_t{1796985723}; };  // 12/11/26 10:42:03
+    run_.working_folder = dir_;
+    run_.base_folder = "BASE";
     Load(TestX12());
-  }
-  void TearDown() override {
-    scoped_.reset();
-    logs::SetClock(nullptr);
-    SetCurrentMapFile({});
-    ui::SetMetersOff(false);
-    fs::remove_all(dir_);
   }
 
   void Load(const std::string& bytes) {
@@ -160,11 +150,11 @@ class EngineTest : public ::testing::Test {
     request.format = FormatFromParseType(spec.parse_type).value_or(ExportFormat::kCsv);
     request.source_file = spec.source_file;
     request.dialog_folder = "DLG";
-    request.base_folder = "BASE";
-    request.working_folder = dir_;
     request.fields = std::move(fields);
     request.header_switch = std::move(header_switch);
-    return ExportEngine(family, part, request);
+    run_.options = ScanRunOptions(spec.parse_options);
+    run_.ini = ReadWholeFile(dir_ / "qv.ini").value_or("");
+    return ExportEngine(run_, family, part, request);
   }
   void Write(const std::string& name, std::string_view bytes) {
     ASSERT_TRUE(WriteWholeFile(dir_ / name, bytes)) << name;
@@ -174,9 +164,12 @@ class EngineTest : public ::testing::Test {
   }
   bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-  fs::path dir_;
-  ui::ScriptedUi* ui_ = nullptr;
-  std::unique_ptr<ui::ScopedUi> scoped_;
+  TestFolder folder_;
+  const fs::path dir_ = folder_.path();
+  ui::ScriptedUi scripted_;
+  ui::ScriptedUi* ui_ = &scripted_;
+  SilentReporter reporter_;
+  RunContext run_{scripted_, reporter_};
   std::unique_ptr<x12::X12File> file_;
   TestFamily family_;
 };

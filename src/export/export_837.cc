@@ -90,7 +90,7 @@ class Rows837 : public RowSource {
 
  private:
   void Trace(const ExportRow& row) {
-    const std::string time = logs::TimeText(logs::Now());
+    const std::string time = logs::TimeText(trace_->Now());
     trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)) + "  " + time);
     trace_->Line("Service Line Count = " + logs::Padded(static_cast<long long>(
                                                ServiceLineCount(part_.list, part_.index, n_, k_))));
@@ -149,26 +149,6 @@ const Claims837Family& Claims837() {
   return family;
 }
 
-std::string Export837Handler(x12::DispatchContext& context) {
-  if (context.mode != x12::DispatchMode::kExport) return {};
-  const ExportPart part{context.list, context.index, context.transaction_type,
-                        context.mode, context.spec,  3,
-                        context.join};
-  ExportDialogRequest request;
-  request.file_name = context.file_name;
-  request.dialog_folder = context.dialog_folder;
-  request.base_folder = context.base_folder;
-  request.purpose = ExportPurpose::kExport;
-  const ExportDialogResult result = ExportDialog(Claims837(), part, request);
-  if (result.outcome && result.outcome->failed()) context.failed = true;
-  return {};
-}
-
-void Register837ExportHandler(x12::HandlerTable& table) {
-  table.claims = [previous = std::move(table.claims)](x12::DispatchContext& context) {
-    if (context.mode == x12::DispatchMode::kExport) return Export837Handler(context);
-    return previous ? previous(context) : std::string();
-  };
-}
+void RegisterClaims837(Registry& registry) { registry.AddExportFamily({"837"}, Claims837()); }
 
 }  // namespace ardentix

@@ -1,5 +1,4 @@
-// The 837 claim family of the export engine, and the 837 handler of
-// dispatch mode 109.
+// The 837 claim family of the export engine and its registration.
 //
 //  - Claims837Family: one row per claim (occurrence k = 1..m of claim unit
 //    n, n = 1..the subscriber levels of the part, m the CLM segments of the
@@ -10,12 +9,8 @@
 //    The catalogue is that of the claim type (CLAIMTYPE of claim 1 of unit
 //    1). The field names are bound once per export (qv.ini's [X12UDF] read
 //    once) and one ClaimLookup serves every row.
-//  - Export837Handler: the handler the dispatcher calls for an 837 part in
-//    mode 109: the unattended export of ExportDialog, its failure reported
-//    through DispatchContext::failed. It returns empty text.
-//  - Register837ExportHandler: puts the handler into a HandlerTable's 837
-//    slot for mode 109; in every other mode the slot's previous handler
-//    (the claim listing, when it is registered first) still answers.
+//  - RegisterClaims837: the family answers mode 109 of "837" sets (the
+//    registry's export handler runs the engine with it).
 #ifndef ARDENTIX_EXPORT_EXPORT_837_H_
 #define ARDENTIX_EXPORT_EXPORT_837_H_
 
@@ -23,8 +18,7 @@
 #include <string>
 
 #include "export/engine.h"
-#include "export/export_dialog.h"
-#include "x12/dispatch.h"
+#include "export/registry.h"
 
 namespace ardentix {
 
@@ -46,13 +40,7 @@ class Claims837Family : public ExportFamily {
 // The family object shared by the handler and the claim listing.
 const Claims837Family& Claims837();
 
-// The unattended export of one 837 part (mode 109). Other modes return
-// empty text and do nothing.
-std::string Export837Handler(x12::DispatchContext& context);
-
-// Makes `table.claims` answer mode 109 with Export837Handler and hand every
-// other mode to the handler that was there before (when there was one).
-void Register837ExportHandler(x12::HandlerTable& table);
+void RegisterClaims837(Registry& registry);
 
 }  // namespace ardentix
 

@@ -14,9 +14,12 @@
 
 #include "common/dbf.h"
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "common/text.h"
+#include "export/export_dialog.h"
 #include "export/map.h"
 #include "export/odbc_writer.h"
+#include "export/output_session.h"
 #include "logs/logs.h"
 #include "ui/headless.h"
 #include "ui/scripted.h"
@@ -58,7 +61,7 @@ std::string Quote(const std::string& s) { return "'" + ReplaceAll(s, "'", "'\\''
 
 // The number of CLM segments of a fixture: the rows an export must have.
 std::size_t ClaimsIn(const std::string& fixture) {
-  const x12::X12File f = x12::LoadX12File(Fixture(fixture), false);
+  const x12::X12File f = x12::LoadX12File(Fixture(fixture));
   std::size_t n = 0;
   for (std::size_t i = 1; i <= f.list.size(); ++i) n += f.list.IdIs(i, "CLM");
   return n;
@@ -69,17 +72,9 @@ class Export837Test : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    logs::SetClock([] { return std::time_t{1796985723}; });
-    std::string templ = (fs::temp_directory_path() / "ardentix-837-XXXXXX").string();
-    dir_ = mkdtemp(templ.data());
-    scoped_ = std::make_unique<ui::ScopedUi>(std::make_unique<ui::HeadlessUi>(nullptr));
-    SetCurrentMapFile({});
-  }
-  void TearDown() override {
-    scoped_.reset();
-    logs::SetClock(nullptr);
-    SetCurrentMapFile({});
-    fs::remove_all(dir_);
+    run_.clock = [] { return std::time_t{1796985723}; };
+    run_.working_folder = dir_;
+    run_.base_folder = "BASE";
   }
   void Write(const std::string& name, std::string_view bytes) {
     ASSERT_TRUE(WriteWholeFile(dir_ / name, bytes)) << name;
@@ -92,7 +87,7 @@ class Export837Test : public ::testing::Test {
   // as destination; the output is named "out" + extension.
   ExportDialogResult Export(const std::string& fixture, const std::string& type,
                             const std::string& options, const std::string& destination = {}) {
-    file_ = std::make_unique<x12::X12File>(x12::LoadX12File(Fixture(fixture), false));
+    file_ = std::make_unique<x12::X12File>(x12::LoadX12File(Fixture(fixture)));
     spec_.parse_type = type;
     spec_.source_file = Fixture(fixture).string();
     spec_.destination_folder = destination.empty() ? dir_.string() : destination;
@@ -102,13 +97,16 @@ class Export837Test : public ::testing::Test {
     ExportDialogRequest request;
     request.file_name = spec_.source_file;
     request.dialog_folder = "DLG";
-    request.base_folder = "BASE";
-    request.working_folder = dir_;
-    return ExportDialog(Claims837(), part, request);
+    run_.options = ScanRunOptions(options);
+    run_.ini = ReadWholeFile(dir_ / "qv.ini").value_or("");
+    return ExportDialog(run_, Claims837(), part, request);
   }
 
-  fs::path dir_;
-  std::unique_ptr<ui::ScopedUi> scoped_;
+  TestFolder folder_;
+  const fs::path dir_ = folder_.path();
+  ui::HeadlessUi headless_{nullptr};
+  SilentReporter reporter_;
+  RunContext run_{headless_, reporter_};
   std::unique_ptr<x12::X12File> file_;
   x12::ParseSpec spec_;
 };
@@ -373,31 +371,37 @@ class Dispatch837 : public Export837Test {
  protected:
   void SetUp() override {
     Export837Test::SetUp();
-    old_ = fs::current_path();
-    fs::current_path(dir_);  // the handler works in the current folder
-    x12::HandlerTable table;
-    table.claims = [this](x12::DispatchContext& context) {
+    RegisterClaims837(registry_);
+    registry_.AddHandler({"837"}, x12::kReportModes, [this](x12::DispatchContext& context) {
       ++listing_calls_;
-      return "listing " + std::to_string(x12::ModeNumber(context.mode));
-    };
-    Register837ExportHandler(table);
-    x12::SetHandlerTable(std::move(table));
+      return x12::PartOutcome::Done("listing " + std::to_string(x12::ModeNumber(context.mode)));
+    });
+    run_.handlers = &registry_.handlers();
   }
-  void TearDown() override {
-    x12::SetHandlerTable({});
-    fs::current_path(old_);
-    Export837Test::TearDown();
-  }
+  // The file through the dispatcher, its parts joined by one output session
+  // as the driver does.
   x12::OpenResult Open(const std::string& x12_fixture, x12::ParseSpec& spec,
                        x12::DispatchMode mode = x12::DispatchMode::kExport) {
     x12::OpenRequest request;
     request.file = (fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/x12" / x12_fixture).string();
     request.dialog_folder = dir_.string();
     request.mode = mode;
-    request.base_folder = dir_.string();
     request.spec = &spec;
     spec.source_file = request.file;
-    return x12::OpenX12File(request);
+    run_.options = ScanRunOptions(spec.parse_options);
+    std::optional<OutputSession> session;
+    if (const std::optional<ExportFormat> format = FormatFromParseType(spec.parse_type)) {
+      session.emplace(*format, spec, run_.options,
+                      SessionSettings{true, run_.options.Has(OptionWord::kHO)});
+      run_.output = &*session;
+    }
+    x12::OpenResult result = x12::OpenX12File(request, run_);
+    if (session) {
+      std::string reason;
+      if (result.failed || !session->Commit(&reason)) result.failed = true;
+      run_.output = nullptr;
+    }
+    return result;
   }
   static x12::ParseSpec Spec(const std::string& type, const std::string& folder,
                              const std::string& options, const std::string& file) {
@@ -409,7 +413,7 @@ class Dispatch837 : public Export837Test {
     return spec;
   }
 
-  fs::path old_;
+  Registry registry_;
   int listing_calls_ = 0;
 };
 

@@ -28,9 +28,8 @@ std::string CurrentFolderText(const fs::path& folder) {
 void LoadFields(FieldSelection& s, CatalogueVariant variant) {
   s.claim_type = s.family->ClaimType(*s.part);
   s.catalogue = s.family->Catalogue(*s.part, variant);
-  logs::ResetMapLog(s.request.working_folder, s.catalogue.kind());
-  s.fields =
-      LoadMap(s.part->transaction_type, false, s.claim_type, s.catalogue, s.request.working_folder);
+  logs::ResetMapLog(s.run->Folder(), s.catalogue.kind());
+  s.fields = LoadMap(*s.run, s.part->transaction_type, false, s.claim_type, s.catalogue);
 }
 
 ExportOutcome RunEngine(const FieldSelection& s) {
@@ -38,11 +37,9 @@ ExportOutcome RunEngine(const FieldSelection& s) {
   request.format = s.format;
   request.source_file = s.request.file_name;
   request.dialog_folder = s.request.dialog_folder;
-  request.base_folder = s.request.base_folder;
-  request.working_folder = s.request.working_folder;
   request.fields = s.fields;
   request.header_switch = s.header_switch;
-  return ExportEngine(*s.family, *s.part, request);
+  return ExportEngine(*s.run, *s.family, *s.part, request);
 }
 
 void Refresh(ui::Dialog& d, const FieldSelection& s) {
@@ -118,13 +115,12 @@ std::unique_ptr<ui::Dialog> BuildFieldSelectionDialog(FieldSelection& s, const s
     Refresh(dlg, s);
   });
   d.OnClick("default", [&s](ui::Dialog& dlg, const ui::Event&) {
-    DeleteMap(s.part->transaction_type, s.claim_type, s.request.working_folder);
-    s.fields = LoadMap(s.part->transaction_type, true, s.claim_type, s.catalogue,
-                       s.request.working_folder);
+    DeleteMap(s.part->transaction_type, s.claim_type, s.run->working_folder);
+    s.fields = LoadMap(*s.run, s.part->transaction_type, true, s.claim_type, s.catalogue);
     Refresh(dlg, s);
   });
   d.OnClick("save", [&s](ui::Dialog&, const ui::Event&) {
-    SaveMap(s.part->transaction_type, s.fields, s.claim_type, s.request.working_folder);
+    SaveMap(s.run->ui, s.part->transaction_type, s.fields, s.claim_type, s.run->working_folder);
   });
 
   if (!listing) {
@@ -132,9 +128,9 @@ std::unique_ptr<ui::Dialog> BuildFieldSelectionDialog(FieldSelection& s, const s
     d.AddButton("header", "-", ui::Rect{180, 82, 12, 12});
     d.AddLabel("header_label", HeaderLabel(s.header_switch), ui::Rect{200, 82, 150, 12});
     d.OnClick("begin", [&s](ui::Dialog& dlg, const ui::Event&) {
-      logs::BeginExportLog(s.request.working_folder);
+      logs::BeginExportLog(s.run->Folder(), s.run->clock);
       s.result.outcome = RunEngine(s);
-      logs::EndExportLog(s.request.working_folder, CurrentFolderText(s.request.working_folder));
+      logs::EndExportLog(s.run->Folder(), CurrentFolderText(s.run->working_folder), s.run->clock);
       dlg.Close(1);
     });
     d.OnClick("header", [&s](ui::Dialog& dlg, const ui::Event&) {
@@ -153,8 +149,8 @@ std::unique_ptr<ui::Dialog> BuildFieldSelectionDialog(FieldSelection& s, const s
     for (const auto& p : pages) {
       d.AddButton(p.id, p.caption, ui::Rect{p.x, 82, 40, 12});
       d.OnClick(p.id, [&s, page = p.page](ui::Dialog& dlg, const ui::Event&) {
-        s.result.listing =
-            PrintListing(*s.family, *s.part, s.fields, s.catalogue, page, s.request.working_folder);
+        s.result.listing = PrintListing(*s.run, *s.family, *s.part, s.fields, s.catalogue, page,
+                                        s.request.printer);
         dlg.Close(1);
       });
     }
@@ -162,9 +158,10 @@ std::unique_ptr<ui::Dialog> BuildFieldSelectionDialog(FieldSelection& s, const s
   return dialog;
 }
 
-ExportDialogResult ExportDialog(const ExportFamily& family, const ExportPart& part,
+ExportDialogResult ExportDialog(RunContext& run, const ExportFamily& family, const ExportPart& part,
                                 const ExportDialogRequest& request) {
   FieldSelection s;
+  s.run = &run;
   s.family = &family;
   s.part = &part;
   s.request = request;
@@ -182,14 +179,14 @@ ExportDialogResult ExportDialog(const ExportFamily& family, const ExportPart& pa
 
   std::string title = "Print Field Select";
   if (request.purpose == ExportPurpose::kExport) {
-    const std::optional<ExportFormat> format = FormatFromCode(SelectFormat(2));
+    const std::optional<ExportFormat> format = FormatFromCode(SelectFormat(run.ui, 2));
     if (!format) return s.result;
     s.format = *format;
     title = "Export Data to " + std::string(FormatWord(s.format));
   }
   LoadFields(s, CatalogueVariant::kShort);
   std::unique_ptr<ui::Dialog> dialog = BuildFieldSelectionDialog(s, title);
-  ui::CurrentUi().RunModal(*dialog);
+  run.ui.RunModal(*dialog);
   return s.result;
 }
 

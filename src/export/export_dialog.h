@@ -39,9 +39,9 @@ enum class ExportPurpose : int { kExport = 1, kListing = 2 };
 struct ExportDialogRequest {
   std::string file_name;  // the source, as the dispatcher gives it
   std::string dialog_folder;
-  std::string base_folder;
-  std::filesystem::path working_folder;  // maps, logs, qv.ini (empty: current folder)
   ExportPurpose purpose = ExportPurpose::kExport;
+  // Listings: where the printed pages go (none: the lines are only returned).
+  ListingPrinter printer;
 };
 
 struct ExportDialogResult {
@@ -53,11 +53,13 @@ struct ExportDialogResult {
   std::size_t units = 0;
 };
 
-ExportDialogResult ExportDialog(const ExportFamily& family, const ExportPart& part,
+// Maps, logs and qv.ini come from the run's working folder.
+ExportDialogResult ExportDialog(RunContext& run, const ExportFamily& family, const ExportPart& part,
                                 const ExportDialogRequest& request);
 
 // The state behind the field selection dialog.
 struct FieldSelection {
+  RunContext* run = nullptr;
   const ExportFamily* family = nullptr;
   const ExportPart* part = nullptr;
   ExportDialogRequest request;

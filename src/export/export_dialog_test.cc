@@ -33,10 +33,10 @@ class ExportDialogTest : public EngineTest {
     ExportDialogRequest request;
     request.file_name = "in.x12";
     request.dialog_folder = dir_.string();
-    request.base_folder = "BASE";
-    request.working_folder = dir_;
     request.purpose = purpose;
-    return ExportDialog(family_, part, request);
+    request.printer = printer_;
+    run_.options = ScanRunOptions(spec_.parse_options);
+    return ExportDialog(run_, family_, part, request);
   }
   // The dialog as it closed.
   const ui::DialogSnapshot& Closed(std::size_t from_end = 0) const {
@@ -45,6 +45,7 @@ class ExportDialogTest : public EngineTest {
   std::vector<std::string> SavedMap() { return ParseXmlMap(Read("qv835.xml")).names; }
 
   x12::ParseSpec spec_;
+  ListingPrinter printer_;
 };
 
 TEST_F(ExportDialogTest, AddRemoveHeaderSaveAndBegin) {

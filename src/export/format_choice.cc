@@ -33,21 +33,12 @@ const std::vector<FormatButton>* ButtonsOf(int variant) {
   return &kVariants[variant - 1];
 }
 
-FormControlOpener& OpenerSlot() {
-  static FormControlOpener opener;
-  return opener;
-}
-
 std::string IdOf(std::string_view caption) { return ReplaceAll(ToLower(caption), " ", "_"); }
 
 }  // namespace
 
-FormControlOpener SetFormControlOpener(FormControlOpener opener) {
-  return std::exchange(OpenerSlot(), std::move(opener));
-}
-
 std::unique_ptr<ui::Dialog> BuildFormatDialog(int variant, const std::string& folder,
-                                              std::string* code) {
+                                              std::string* code, FormControlOpener form_control) {
   const std::vector<FormatButton>* buttons = ButtonsOf(variant);
   if (buttons == nullptr) return nullptr;
   const int height = variant <= 2 ? 260 : 180;
@@ -66,8 +57,8 @@ std::unique_ptr<ui::Dialog> BuildFormatDialog(int variant, const std::string& fo
       });
     } else if (button.caption == "Form Control") {
       // The alignment dialog opens on top; this one stays open afterwards.
-      dialog->OnClick(id, [folder](ui::Dialog&, const ui::Event&) {
-        if (const FormControlOpener& open = OpenerSlot()) open(folder);
+      dialog->OnClick(id, [folder, form_control](ui::Dialog&, const ui::Event&) {
+        if (form_control) form_control(folder);
       });
     } else {
       dialog->OnClick(id,
@@ -80,11 +71,13 @@ std::unique_ptr<ui::Dialog> BuildFormatDialog(int variant, const std::string& fo
   return dialog;
 }
 
-std::string SelectFormat(int variant, const std::string& folder) {
+std::string SelectFormat(ui::Ui& ui, int variant, const std::string& folder,
+                         FormControlOpener form_control) {
   std::string code;
-  std::unique_ptr<ui::Dialog> dialog = BuildFormatDialog(variant, folder, &code);
+  std::unique_ptr<ui::Dialog> dialog =
+      BuildFormatDialog(variant, folder, &code, std::move(form_control));
   if (!dialog) return {};
-  ui::CurrentUi().RunModal(*dialog);
+  ui.RunModal(*dialog);
   // The close box (or an unattended run) leaves nothing chosen.
   if (dialog->result() != 1) return {};
   return code;

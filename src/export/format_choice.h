@@ -18,25 +18,27 @@
 #include <string_view>
 
 #include "ui/dialog.h"
+#include "ui/ui.h"
 
 namespace ardentix {
 
 // The form-alignment dialog opened by "Form Control" (variant 3). It lives
-// above this layer, so the program registers it; without one the button
-// does nothing. Returns the previous opener.
+// above this layer, so the caller hands it in; without one the button does
+// nothing.
 using FormControlOpener = std::function<void(const std::string& folder)>;
-FormControlOpener SetFormControlOpener(FormControlOpener opener);
 
 // Builds the dialog of a variant (1 to 4; nullptr for any other) with its
 // handlers; a pressed format button stores its code in `*code` and closes
 // the dialog. `folder` is handed to the form-alignment dialog (variant 3).
 std::unique_ptr<ui::Dialog> BuildFormatDialog(int variant, const std::string& folder,
-                                              std::string* code);
+                                              std::string* code,
+                                              FormControlOpener form_control = {});
 
-// Shows the dialog of the variant modally and returns the code of the
+// Shows the dialog of the variant modally on `ui` and returns the code of the
 // pressed button, or empty text (Cancel, close box, unknown variant, or an
 // unattended run, where no dialog is shown).
-std::string SelectFormat(int variant, const std::string& folder = {});
+std::string SelectFormat(ui::Ui& ui, int variant, const std::string& folder = {},
+                         FormControlOpener form_control = {});
 
 }  // namespace ardentix
 

@@ -16,14 +16,8 @@ using ::testing::ElementsAre;
 
 class FormatChoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto scripted = std::make_unique<ui::ScriptedUi>();
-    ui_ = scripted.get();
-    scoped_ = std::make_unique<ui::ScopedUi>(std::move(scripted));
-  }
-  void TearDown() override { SetFormControlOpener({}); }
-  ui::ScriptedUi* ui_ = nullptr;
-  std::unique_ptr<ui::ScopedUi> scoped_;
+  ui::ScriptedUi scripted_;
+  ui::ScriptedUi* ui_ = &scripted_;
 };
 
 ui::ScriptedUi::Player Press(std::vector<std::string> ids) {
@@ -49,7 +43,7 @@ TEST_F(FormatChoiceTest, EachButtonGivesItsCode) {
     } else {
       ui_->PlayDialog(Press(c.pressed));
     }
-    EXPECT_EQ(SelectFormat(c.variant), c.code) << c.variant << " " << c.pressed.size();
+    EXPECT_EQ(SelectFormat(*ui_, c.variant), c.code) << c.variant << " " << c.pressed.size();
   }
   EXPECT_TRUE(ui_->ScriptDone());
 }
@@ -67,7 +61,7 @@ TEST_F(FormatChoiceTest, LayoutOfTheVariants) {
       {4, 180, {"BMP", "JPG", "TIF", "Cancel"}, {10, 30, 50, 70}},
   };
   for (const auto& c : cases) {
-    SelectFormat(c.variant);
+    SelectFormat(*ui_, c.variant);
     const ui::DialogSnapshot& shown = ui_->opened().back();
     EXPECT_EQ(shown.title, "Select Format");
     EXPECT_EQ(shown.width, 180);
@@ -90,20 +84,22 @@ TEST_F(FormatChoiceTest, LayoutOfTheVariants) {
 
 TEST_F(FormatChoiceTest, FormControlOpensAlignmentAndKeepsTheChoiceOpen) {
   std::vector<std::string> opened_with;
-  SetFormControlOpener([&](const std::string& folder) { opened_with.push_back(folder); });
+  const FormControlOpener opener = [&](const std::string& folder) {
+    opened_with.push_back(folder);
+  };
   ui_->PlayDialog(Press({"form_control", "cancel"}));
-  EXPECT_EQ(SelectFormat(3, "/work/forms"), "");
+  EXPECT_EQ(SelectFormat(*ui_, 3, "/work/forms", opener), "");
   ui_->PlayDialog(Press({"form_control", "print"}));
-  EXPECT_EQ(SelectFormat(3, "/work/forms"), "A");
+  EXPECT_EQ(SelectFormat(*ui_, 3, "/work/forms", opener), "A");
   EXPECT_THAT(opened_with, ElementsAre("/work/forms", "/work/forms"));
 }
 
 TEST_F(FormatChoiceTest, NoChoiceWithoutAUserOrAVariant) {
-  EXPECT_EQ(SelectFormat(5), "");
-  EXPECT_EQ(SelectFormat(0), "");
+  EXPECT_EQ(SelectFormat(*ui_, 5), "");
+  EXPECT_EQ(SelectFormat(*ui_, 0), "");
   EXPECT_TRUE(ui_->transcript().empty());
-  ui::ScopedUi headless(std::make_unique<ui::HeadlessUi>(nullptr));
-  EXPECT_EQ(SelectFormat(2), "");
+  ui::HeadlessUi headless(nullptr);
+  EXPECT_EQ(SelectFormat(headless, 2), "");
 }
 
 }  // namespace

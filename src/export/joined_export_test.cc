@@ -1,8 +1,11 @@
 // The sets of one file exported through the dispatcher into one joined
-// output: the sets after the first go straight into the joined output. The
-// same run with every set forced through a part file of its own (a link
-// left where the part file goes makes the joiner refuse the direct way)
-// must give the same bytes, the same temp.log and the same failures.
+// output. The joined output must be what joining each set's own export by
+// the documented rules gives (a slow reference written out below): the
+// comma-separated parts from their first byte that is not a blank, tab or
+// line break (later parts without their first line with HO), the XML
+// records of every part in one declaration and root, and the dBASE records
+// of every part in one table. A set that cannot be joined fails the run and
+// leaves nothing behind.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,9 +17,12 @@
 #include <ostream>
 #include <string>
 
+#include "common/dbf.h"
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "export/export_837.h"
 #include "export/map.h"
+#include "export/output_session.h"
 #include "logs/logs.h"
 #include "ui/headless.h"
 #include "ui/ui.h"
@@ -73,96 +79,170 @@ const Case kCases[] = {
     {"DbfOtherFields", "DBF", "OW", "", "", true, true},
 };
 
+// The documented join of one comma-separated part: leading blanks, tabs and
+// line breaks removed (and, with `drop_header`, the first line and what
+// follows it of those), trailing blanks removed, ending in a line break.
+std::string CsvPartBody(std::string_view content, bool drop_header) {
+  auto lead = [&](std::size_t p) {
+    while (p < content.size() &&
+           std::string_view(" \t\r\n").find(content[p]) != std::string_view::npos)
+      ++p;
+    return p;
+  };
+  std::size_t begin = lead(0);
+  if (drop_header) {
+    const std::size_t eol = content.find_first_of("\r\n", begin);
+    if (eol == std::string_view::npos) return {};
+    begin = lead(eol);
+  }
+  std::size_t end = content.size();
+  while (end > begin && content[end - 1] == ' ') --end;
+  if (end == begin) return {};
+  std::string body(content.substr(begin, end - begin));
+  if (body.back() != '\n') body += "\r\n";
+  return body;
+}
+
+// The documented join of one XML part: the text between its first
+// "<EXPORTDATA>" and its last "</EXPORTDATA>", white space around removed,
+// ending in CR LF.
+std::string XmlPartBody(std::string_view content) {
+  const std::size_t open = content.find("<EXPORTDATA>");
+  const std::size_t close = content.rfind("</EXPORTDATA>");
+  if (open == std::string_view::npos || close == std::string_view::npos) return {};
+  std::size_t begin = open + 12, end = close;
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (begin < end && space(content[begin])) ++begin;
+  while (end > begin && space(content[end - 1])) --end;
+  if (end == begin) return {};
+  return std::string(content.substr(begin, end - begin)) + "\r\n";
+}
+
+// The file with only set `n` of its sets (n from 1).
+std::string OneSet(const std::string& bytes, int n) {
+  const std::size_t first = bytes.find("ST*837");
+  const std::size_t ge = bytes.find("GE*");
+  std::vector<std::size_t> starts;
+  for (std::size_t at = first; at < ge; at = bytes.find("ST*837", at + 1)) starts.push_back(at);
+  starts.push_back(ge);
+  return bytes.substr(0, first) + bytes.substr(starts[n - 1], starts[n] - starts[n - 1]) +
+         bytes.substr(ge);
+}
+
 class JoinedExport : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    logs::SetClock([] { return std::time_t{1796985723}; });
-    for (fs::path* p : {&dir_, &elsewhere_}) {
-      std::string templ = (fs::temp_directory_path() / "ardentix-joined-XXXXXX").string();
-      ASSERT_NE(mkdtemp(templ.data()), nullptr);
-      *p = templ;
-    }
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-    scoped_ = std::make_unique<ui::ScopedUi>(std::make_unique<ui::HeadlessUi>(nullptr));
-    SetCurrentMapFile({});
-    x12::HandlerTable table;
-    Register837ExportHandler(table);
-    x12::SetHandlerTable(std::move(table));
-  }
-  void TearDown() override {
-    x12::SetHandlerTable({});
-    scoped_.reset();
-    fs::current_path(old_);
-    logs::SetClock(nullptr);
-    SetCurrentMapFile({});
-    fs::remove_all(dir_);
-    fs::remove_all(elsewhere_);
-  }
-
-  // Every file of the working folder with its bytes (the dBASE date left
-  // out), after one run; the folder is emptied for the next run.
-  std::map<std::string, std::string> Run(const Case& c, bool through_part_files, bool* failed) {
+    RegisterClaims837(registry_);
+    run_.clock = [] { return std::time_t{1796985723}; };
+    run_.working_folder = dir_;
+    run_.handlers = &registry_.handlers();
+    const Case& c = GetParam();
     if (*c.map) WriteWholeFile(dir_ / "qv837p.csv", c.map);
     if (*c.separator) WriteWholeFile(dir_ / "separate.dat", c.separator);
-    WriteWholeFile(dir_ / "in.x12", ThreeSets(c.institutional));
-    if (through_part_files) {
-      for (int n = 1; n <= (c.institutional ? 4 : 3); ++n) {
-        const std::string part = "out_ST" + std::to_string(n) + "." + Extension(c);
-        fs::create_symlink(elsewhere_ / part, dir_ / part);
-      }
-    }
-    x12::ParseSpec spec{c.type, (dir_ / "in.x12").string(), dir_.string(), c.options, "out"};
+    run_.separator = ExportSeparator(dir_);
+  }
+
+  // One export of `bytes` through the dispatcher into the output "name",
+  // its parts joined by one output session as the driver does. Returns
+  // whether it failed.
+  bool Export(const std::string& bytes, const std::string& name) {
+    const Case& c = GetParam();
+    const fs::path source = dir_ / (name + ".x12");
+    WriteWholeFile(source, bytes);
+    x12::ParseSpec spec{c.type, source.string(), dir_.string(), c.options, name};
+    run_.options = ScanRunOptions(c.options);
+    OutputSession session(*FormatFromParseType(c.type), spec, run_.options,
+                          SessionSettings{true, run_.options.Has(OptionWord::kHO)});
+    run_.output = &session;
     x12::OpenRequest request;
-    request.file = spec.source_file;
+    request.file = source.string();
     request.dialog_folder = dir_.string();
     request.mode = x12::DispatchMode::kExport;
-    request.base_folder = dir_.string();
     request.spec = &spec;
-    request.settings_folder = dir_.string();
-    *failed = x12::OpenX12File(request).failed;
-
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      std::string bytes;
-      if (entry.is_regular_file()) ReadWholeFile(entry.path(), bytes);
-      if (entry.path().extension() == ".dbf" && bytes.size() > 4) bytes.replace(1, 3, "DAT");
-      files[entry.path().filename().string()] = bytes;
-    }
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
-    for (const auto& entry : fs::directory_iterator(elsewhere_)) fs::remove(entry.path());
-    return files;
+    const x12::OpenResult result = x12::OpenX12File(request, run_);
+    run_.output = nullptr;
+    std::string reason;
+    return result.failed || !session.Commit(&reason);
   }
 
-  static std::string Extension(const Case& c) {
-    const std::string type = c.type;
+  std::string Read(const std::string& name) const {
+    return ReadWholeFile(dir_ / name).value_or("<missing>");
+  }
+  std::string Extension() const {
+    const std::string type = GetParam().type;
     return type == "CSV" ? "csv" : type == "XML" ? "xml" : "dbf";
   }
+  // The files of the folder that are not sources, maps or logs.
+  std::vector<std::string> Outputs() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string n = entry.path().filename().string();
+      if (n.ends_with("." + Extension()) && !n.starts_with("qv")) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
-  fs::path dir_, elsewhere_, old_;
-  std::unique_ptr<ui::ScopedUi> scoped_;
+  TestFolder folder_;
+  const fs::path dir_ = folder_.path();
+  Registry registry_;
+  ui::HeadlessUi headless_{nullptr};
+  SilentReporter reporter_;
+  RunContext run_{headless_, reporter_};
 };
 
-TEST_P(JoinedExport, SetsWrittenStraightIntoTheJoinedOutputGiveTheSameFiles) {
+TEST_P(JoinedExport, TheJoinedOutputIsTheDocumentedJoinOfTheSetsOwnExports) {
   const Case& c = GetParam();
-  bool direct_failed = false, files_failed = false;
-  const std::map<std::string, std::string> direct = Run(c, false, &direct_failed);
-  const std::map<std::string, std::string> through_files = Run(c, true, &files_failed);
-  EXPECT_EQ(direct_failed, c.fails);
-  EXPECT_EQ(files_failed, c.fails);
-  ASSERT_TRUE(direct.contains("temp.log"));
-  const std::string joined = "out." + Extension(c);
-  ASSERT_TRUE(direct.contains(joined));
-  EXPECT_FALSE(direct.at(joined).empty());
-  // A set that could not be joined keeps its part file; no other is left.
-  EXPECT_EQ(direct.contains("out_ST4.dbf"), c.fails);
-  ASSERT_EQ(direct.size(), through_files.size());
-  for (const auto& [name, bytes] : direct) {
-    ASSERT_TRUE(through_files.contains(name)) << name;
-    EXPECT_EQ(bytes, through_files.at(name)) << name;
+  const std::string whole = ThreeSets(c.institutional);
+  const int sets = c.institutional ? 4 : 3;
+  const bool failed = Export(whole, "out");
+  EXPECT_EQ(failed, c.fails);
+  const std::string joined = "out." + Extension();
+  if (c.fails) {
+    // Nothing of a failed run is left: no joined output, no part file.
+    EXPECT_TRUE(Outputs().empty()) << Outputs().front();
+    return;
   }
+  ASSERT_EQ(Outputs(), std::vector<std::string>{joined});
+
+  // The reference: each set exported on its own, joined by the rules.
+  std::vector<std::string> parts;
+  for (int n = 1; n <= sets; ++n) {
+    const std::string name = "part" + std::to_string(n);
+    ASSERT_FALSE(Export(OneSet(whole, n), name)) << name;
+    parts.push_back(name + "." + Extension());
+  }
+  const std::string type = c.type;
+  if (type == "CSV") {
+    std::string expected;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      expected += CsvPartBody(Read(parts[i]), i > 0 && run_.options.Has(OptionWord::kHO));
+    }
+    EXPECT_EQ(Read(joined), expected);
+  } else if (type == "XML") {
+    std::string expected = "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\r\n<EXPORTDATA>\r\n";
+    for (const std::string& part : parts) expected += XmlPartBody(Read(part));
+    EXPECT_EQ(Read(joined), expected + "</EXPORTDATA>");
+  } else {
+    const std::optional<DbfTable> table = ReadDbfTable(dir_ / joined);
+    ASSERT_TRUE(table);
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& part : parts) {
+      const std::optional<DbfTable> one = ReadDbfTable(dir_ / part);
+      ASSERT_TRUE(one);
+      EXPECT_EQ(one->fields.size(), table->fields.size());
+      expected.insert(expected.end(), one->records.begin(), one->records.end());
+    }
+    EXPECT_EQ(table->records, expected);
+  }
+  // temp.log names every part as a part of the joined output.
+  const std::string log = Read("temp.log");
+  EXPECT_NE(
+      log.find(" Part 1 of " + std::to_string(sets) + " Written To " + (dir_ / joined).string()),
+      std::string::npos)
+      << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, JoinedExport, ::testing::ValuesIn(kCases),

@@ -52,11 +52,6 @@ std::string MapStem(const MapFamily& family, std::string_view claim_type) {
   return {};
 }
 
-std::string& CurrentMapSlot() {
-  static std::string name;
-  return name;
-}
-
 fs::path InFolder(const fs::path& folder, std::string_view name) {
   const fs::path path{std::string(name)};
   if (folder.empty() || path.is_absolute()) return path;
@@ -99,10 +94,9 @@ struct Found {
 };
 
 std::optional<Found> FindMap(const MapFamily& family, std::string_view claim_type,
-                             const fs::path& folder) {
+                             const fs::path& folder, const std::string& current) {
   const std::string stem = MapStem(family, claim_type);
-  const bool option = family.option_map_applies && CurrentMapFileCounts();
-  const std::string& current = CurrentMapFile();
+  const bool option = family.option_map_applies && MapFileCounts(current);
   // A map chosen by MAP= or SELECTMAP= that exists is the map, whatever its
   // extension: a family's own CSV map must not win over it. Its format
   // follows its extension; any other extension is read as XML when the
@@ -205,11 +199,9 @@ FieldList DefaultFieldList(std::string_view type, std::string_view claim_type,
   return family->defaults(claim_type, catalogue);
 }
 
-// ---- the current map file ------------------------------------------------
+// ---- the run's map file -----------------------------------------------------
 
-const std::string& CurrentMapFile() { return CurrentMapSlot(); }
-void SetCurrentMapFile(std::string name) { CurrentMapSlot() = std::move(name); }
-bool CurrentMapFileCounts() { return CurrentMapSlot().size() > 4; }
+bool MapFileCounts(std::string_view name) { return name.size() > 4; }
 
 std::optional<fs::path> FindMapFile(const fs::path& folder, std::string_view name) {
   if (TrimBlanks(name).empty()) return std::nullopt;
@@ -220,49 +212,27 @@ std::optional<fs::path> FindMapFile(const fs::path& folder, std::string_view nam
   return FindFileNoCase(path.parent_path(), file_name);
 }
 
-bool ApplyMapOption(std::string_view name, const fs::path& folder) {
+std::string MapFileFromOption(std::string_view name, const fs::path& folder) {
   name = TrimBlanks(name);
-  if (FindMapFile(folder, name)) {
-    SetCurrentMapFile(std::string(name));
-    return true;
-  }
-  SetCurrentMapFile({});
-  return false;
+  return FindMapFile(folder, name) ? std::string(name) : std::string();
 }
 
-bool ApplySelectMapOption(std::string_view mask, const fs::path& folder) {
+std::string SelectMapFile(ui::Ui& ui, std::string_view mask, const fs::path& folder) {
   ui::FileChooserSpec spec;
   spec.title = "Select a Map File";
   spec.folder = folder.string();
   spec.masks = {std::string(TrimBlanks(mask))};
-  const std::optional<std::string> chosen = ui::CurrentUi().ChooseFile(spec);
-  if (chosen && FindMapFile(folder, *chosen)) {
-    SetCurrentMapFile(*chosen);
-    return true;
-  }
-  SetCurrentMapFile({});
-  return false;
-}
-
-MapOptions FindMapOptions(std::string_view options) {
-  MapOptions found;
-  for (std::string_view piece : SplitPieces(options, ',')) {
-    piece = TrimWhitespace(piece);
-    if (StartsWithNoCase(piece, "SELECTMAP=")) {
-      found.select_map = std::string(TrimWhitespace(piece.substr(10)));
-    } else if (StartsWithNoCase(piece, "MAP=")) {
-      found.map = std::string(TrimWhitespace(piece.substr(4)));
-    }
-  }
-  return found;
+  const std::optional<std::string> chosen = ui.ChooseFile(spec);
+  return chosen && FindMapFile(folder, *chosen) ? *chosen : std::string();
 }
 
 // ---- loading -----------------------------------------------------------------
 
-FieldList LoadMap(std::string_view type, bool reset, std::string_view claim_type,
-                  const FieldCatalogue& catalogue, const fs::path& folder) {
-  ui::ScopedMeter meter("Loading Configuration ", "Please Wait..");
-  const std::time_t now = logs::Now();
+FieldList LoadMap(const RunContext& run, std::string_view type, bool reset,
+                  std::string_view claim_type, const FieldCatalogue& catalogue) {
+  const fs::path folder = run.working_folder;
+  ui::ScopedMeter meter(run.ui, "Loading Configuration ", "Please Wait..");
+  const std::time_t now = run.Now();
   std::vector<std::string> log = {logs::DateText(now) + logs::TimeText(now) +
                                   " - Loading Configuration "};
   const MapFamily* family = MapFamilyOf(type);
@@ -274,13 +244,13 @@ FieldList LoadMap(std::string_view type, bool reset, std::string_view claim_type
   const bool is_835 = family->log == MapLogStyle::k835;
 
   FieldList list;
-  std::optional<Found> found = FindMap(*family, claim_type, folder);
+  std::optional<Found> found = FindMap(*family, claim_type, folder, run.map_file);
   if (found) {
     MapText map = ReadMap(*found, meter);
     if (!map.ok()) {
       const std::string message = "Map File : " + found->shown + " can not be used (" + map.error +
                                   "). Using the default map.";
-      ui::CurrentUi().Message(message, " WARNING.", ui::MessageIcon::kWarning);
+      run.ui.Message(message, " WARNING.", ui::MessageIcon::kWarning);
       log.push_back(message);
       reset = true;
     } else {
@@ -294,7 +264,7 @@ FieldList LoadMap(std::string_view type, bool reset, std::string_view claim_type
       } else if (is_835) {
         log.push_back(found->csv ? "835 CSV Map file " : "835 XML Map file ");
         log.push_back("Map File : " + found->shown);
-        if (CurrentMapFileCounts()) log.push_back("Option Map File : " + CurrentMapFile());
+        if (MapFileCounts(run.map_file)) log.push_back("Option Map File : " + run.map_file);
         log.push_back("Current Directory =" + FolderText(folder));
         for (std::size_t n = 0; n < list.size(); ++n) {
           log.push_back(FormatInteger(static_cast<long long>(n + 1)) + " Field = " + list[n]);
@@ -322,13 +292,14 @@ FieldList LoadMap(std::string_view type, bool reset, std::string_view claim_type
 
 // ---- saving and deleting ---------------------------------------------------
 
-bool WriteMapFile(const fs::path& folder, std::string_view name, std::string_view bytes) {
+bool WriteMapFile(ui::Ui& ui, const fs::path& folder, std::string_view name,
+                  std::string_view bytes) {
   const fs::path target = InFolder(folder, name);
   errno = 0;
   if (!WriteFileReplacing(target, bytes)) {
     const int error = errno;
-    ui::CurrentUi().Message("Cfile <ERROR> FC-Open #" + TwoDigits(error) + " " + target.string(),
-                            " WARNING.", ui::MessageIcon::kStop);
+    ui.Message("Cfile <ERROR> FC-Open #" + TwoDigits(error) + " " + target.string(), " WARNING.",
+               ui::MessageIcon::kStop);
     return false;
   }
   // The map now has its documented spelling; an old one under another letter
@@ -340,8 +311,8 @@ bool WriteMapFile(const fs::path& folder, std::string_view name, std::string_vie
   return true;
 }
 
-MapSaveResult SaveMap(std::string_view type, const FieldList& list, std::string_view claim_type,
-                      const fs::path& folder) {
+MapSaveResult SaveMap(ui::Ui& ui, std::string_view type, const FieldList& list,
+                      std::string_view claim_type, const fs::path& folder) {
   const MapFamily* family = MapFamilyOf(type);
   if (family == nullptr || !family->saved) return MapSaveResult::kNoMapFile;
   const std::optional<std::string> name = XmlMapName(type, claim_type);
@@ -349,12 +320,12 @@ MapSaveResult SaveMap(std::string_view type, const FieldList& list, std::string_
 
   const std::string text = XmlMapText(list);
   if (const auto existing = FindFileNoCase(folder, *name)) {
-    if (!ui::CurrentUi().AskYesNo(existing->filename().string() + " Already Exists. Overwrite it?",
-                                  " WARNING.", false)) {
+    if (!ui.AskYesNo(existing->filename().string() + " Already Exists. Overwrite it?", " WARNING.",
+                     false)) {
       return MapSaveResult::kDeclined;
     }
   }
-  if (!WriteMapFile(folder, *name, text)) return MapSaveResult::kFailed;
+  if (!WriteMapFile(ui, folder, *name, text)) return MapSaveResult::kFailed;
   return MapSaveResult::kWritten;
 }
 

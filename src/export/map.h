@@ -4,8 +4,8 @@
 //  - `FieldList`, the ordered field names of one export;
 //  - the map file names of each transaction family and the table of
 //    families (`MapFamilyOf`), each with the provider of its default list;
-//  - the current map file, a process-wide name set from the options MAP= and
-//    SELECTMAP= that replaces the fixed map names of 837 and 835;
+//  - the run's map file (RunContext::map_file), chosen with the options MAP=
+//    and SELECTMAP=, which replaces the fixed map names of 837 and 835;
 //  - `LoadMap`, `SaveMap` and `DeleteMap` on the map files of a working
 //    folder, with the qvmap.log lines of the loader.
 //
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "export/catalogue.h"
+#include "ui/ui.h"
+#include "x12/run_context.h"
 
 namespace ardentix {
 
@@ -72,53 +74,41 @@ const FieldList& ProfessionalDefaultList();
 FieldList DefaultFieldList(std::string_view type, std::string_view claim_type,
                            const FieldCatalogue& catalogue);
 
-// ---- the current map file -------------------------------------------------
+// ---- the run's map file -----------------------------------------------------
 
-// The process-wide name (empty by default; relative names refer to the
-// working folder). It counts only when it is longer than 4 characters.
-const std::string& CurrentMapFile();
-void SetCurrentMapFile(std::string name);
-bool CurrentMapFileCounts();
+// A run's map file (empty by default; relative names refer to the working
+// folder) counts only when it is longer than 4 characters.
+bool MapFileCounts(std::string_view name);
 
 // The existing file a map name refers to: `name` as it stands (relative to
 // `folder`), else the same name under another letter case in its folder.
 std::optional<fs::path> FindMapFile(const fs::path& folder, std::string_view name);
 
-// MAP=: when the named file exists it becomes the current map file,
-// otherwise the current map file becomes empty. Returns whether it was set.
-bool ApplyMapOption(std::string_view name, const fs::path& folder);
+// MAP=: the run's map file is the named file when it exists, otherwise none
+// (empty text).
+std::string MapFileFromOption(std::string_view name, const fs::path& folder);
 // SELECTMAP=: a file chooser titled "Select a Map File" opens with the mask
-// in `folder`; the chosen existing file becomes the current map file,
-// otherwise it becomes empty. Returns whether it was set.
-bool ApplySelectMapOption(std::string_view mask, const fs::path& folder);
-
-// The arguments of MAP= and SELECTMAP= in a comma-separated option text: a
-// piece that begins with the word (in any letter case, blanks around the
-// piece ignored) gives the rest of the piece, letter case kept. The last
-// such piece wins.
-struct MapOptions {
-  std::optional<std::string> map;
-  std::optional<std::string> select_map;
-};
-MapOptions FindMapOptions(std::string_view options);
+// in `folder`; the chosen existing file is the run's map file, otherwise
+// none (empty text).
+std::string SelectMapFile(ui::Ui& ui, std::string_view mask, const fs::path& folder);
 
 // ---- loading, saving, deleting ---------------------------------------------
 
-// Loads the field list of a family from the maps in `folder` (the working
-// folder, which also holds qvmap.log) while a progress meter shows
+// Loads the field list of a family from the maps in the run's working folder
+// (which also holds qvmap.log) while a progress meter shows
 // "Loading Configuration ".
-//  - 837 and 835: the current map file when it counts and exists (read as
+//  - 837 and 835: the run's map file when it counts and exists (read as
 //    CSV when it ends in "CSV", as XML when it ends in "XML", otherwise by
 //    its text); else the family's CSV map, else its XML map, else the
 //    default list.
 //  - 277 and 271: their XML map, else the default list.
 //  - any other type: one empty name.
 // With `reset` the default list is returned even when a map was read.
-// A map that exists but cannot be read or is not a map gives a message
-// (CurrentUi().Message) and the default list. The lines of the loader are
-// added to qvmap.log when that file exists.
-FieldList LoadMap(std::string_view type, bool reset, std::string_view claim_type,
-                  const FieldCatalogue& catalogue, const fs::path& folder);
+// A map that exists but cannot be read or is not a map gives a message on the
+// run's ui and the default list. The lines of the loader are added to
+// qvmap.log when that file exists.
+FieldList LoadMap(const RunContext& run, std::string_view type, bool reset,
+                  std::string_view claim_type, const FieldCatalogue& catalogue);
 
 enum class MapSaveResult {
   kWritten,
@@ -129,14 +119,15 @@ enum class MapSaveResult {
 // Writes the XML map of 837 (by claim type) or 835 from the entries of
 // `list` that are not blank. An existing map is replaced only after the
 // question "<name> Already Exists. Overwrite it?" is answered Yes.
-MapSaveResult SaveMap(std::string_view type, const FieldList& list, std::string_view claim_type,
-                      const fs::path& folder);
+MapSaveResult SaveMap(ui::Ui& ui, std::string_view type, const FieldList& list,
+                      std::string_view claim_type, const fs::path& folder);
 
 // Writes a map file named `name` (the documented spelling) in `folder`
 // through a temporary file and a rename, then removes the same name under
 // other letter cases. On failure shows "Cfile <ERROR> FC-Open #" + the
 // error number + the path and returns false; an old file is then untouched.
-bool WriteMapFile(const fs::path& folder, std::string_view name, std::string_view bytes);
+bool WriteMapFile(ui::Ui& ui, const fs::path& folder, std::string_view name,
+                  std::string_view bytes);
 
 // Erases the XML map of 837 (by claim type) or 835 under any letter case;
 // CSV maps are kept. Returns true when a file was erased.

@@ -143,9 +143,8 @@ TEST_F(MapTest, Load837PicksTheMapAndLogsWhatItFound) {
     fs::create_directories(dir_ / "sub");
     for (const auto& [name, bytes] : c.files) Write(name, bytes);
     StartMapLog();
-    SetCurrentMapFile(c.current_map);
-    const FieldList list =
-        LoadMap("837", c.reset, c.claim_type, BuildClaimCatalogue(c.claim_type), dir_);
+    run_.map_file = c.current_map;
+    const FieldList list = Load("837", c.reset, c.claim_type, BuildClaimCatalogue(c.claim_type));
     EXPECT_EQ(list, c.expected);
     EXPECT_EQ(Read("qvmap.log"), Lines(c.log));
   }
@@ -158,23 +157,22 @@ TEST_F(MapTest, Load837PicksTheMapAndLogsWhatItFound) {
 TEST_F(MapTest, Load835LogsEveryFieldAndTheOptionMap) {
   Write("qv835.csv", "CLAIMPATCTL,CLAIMTOTALPAID\r\n");
   Write("other.xml", "<FIELD>Z</FIELD>");
-  SetCurrentMapFile("other.csv");  // missing: the family's own maps are read
+  run_.map_file = "other.csv";  // missing: the family's own maps are read
   StartMapLog();
-  EXPECT_THAT(LoadMap("835", false, "", Remit(), dir_),
-              ElementsAre("CLAIMPATCTL", "CLAIMTOTALPAID"));
+  EXPECT_THAT(Load("835", false, "", Remit()), ElementsAre("CLAIMPATCTL", "CLAIMTOTALPAID"));
   EXPECT_EQ(Read("qvmap.log"), Lines({"835 CSV Map file ", "Map File : qv835.csv",
                                       "Option Map File : other.csv", Dir(), "1 Field = CLAIMPATCTL",
                                       "2 Field = CLAIMTOTALPAID", " Field Count          2"}));
 
-  SetCurrentMapFile("other.xml");  // exists: it comes before qv835.csv
+  run_.map_file = "other.xml";  // exists: it comes before qv835.csv
   StartMapLog();
-  EXPECT_THAT(LoadMap("835", false, "", Remit(), dir_), ElementsAre("Z"));
+  EXPECT_THAT(Load("835", false, "", Remit()), ElementsAre("Z"));
 
-  SetCurrentMapFile({});
+  run_.map_file.clear();
   fs::remove(dir_ / "other.xml");
   fs::remove(dir_ / "qv835.csv");
   StartMapLog();
-  EXPECT_EQ(LoadMap("835", false, "", Remit(), dir_), CatalogueNames(Remit()));
+  EXPECT_EQ(Load("835", false, "", Remit()), CatalogueNames(Remit()));
   EXPECT_EQ(Read("qvmap.log"),
             Lines({"No Map Found, Using Default 835 Mapping. ", " Field Count          3"}));
 }
@@ -184,20 +182,19 @@ TEST_F(MapTest, Load277And271ReadOnlyTheirXmlMap) {
   Write("qv277.xml", "<FIELD>TRACEID</FIELD><FIELD>CLAIMSTATUS1</FIELD>");
   Write("qv271.csv", "BENEFIT1");  // never read
   Write("mine.xml", "<FIELD>M</FIELD>");
-  SetCurrentMapFile("mine.xml");  // does not apply to these families
+  run_.map_file = "mine.xml";  // does not apply to these families
   StartMapLog();
-  EXPECT_THAT(LoadMap("277", false, "", status, dir_), ElementsAre("TRACEID", "CLAIMSTATUS1"));
-  EXPECT_EQ(LoadMap("271", false, "", status, dir_), FieldList{"TRACEID"});
-  EXPECT_EQ(LoadMap("277", true, "", status, dir_), FieldList{"TRACEID"});
+  EXPECT_THAT(Load("277", false, "", status), ElementsAre("TRACEID", "CLAIMSTATUS1"));
+  EXPECT_EQ(Load("271", false, "", status), FieldList{"TRACEID"});
+  EXPECT_EQ(Load("277", true, "", status), FieldList{"TRACEID"});
   EXPECT_EQ(Read("qvmap.log"), "Maptype = Professional\r\n" + std::string(kStamp) +
                                    std::string(kStamp) + std::string(kStamp));
-  EXPECT_EQ(LoadMap("270", false, "", status, dir_), FieldList{""});
+  EXPECT_EQ(Load("270", false, "", status), FieldList{""});
 }
 
 TEST_F(MapTest, LoaderShowsItsMeterAndWritesNoMapLogOfItsOwn) {
   Write("qv837d.csv", "A");
-  EXPECT_EQ(LoadMap("837", false, "DENTAL", BuildCatalogue(ClaimKind::kDental), dir_),
-            FieldList{"A"});
+  EXPECT_EQ(Load("837", false, "DENTAL", BuildCatalogue(ClaimKind::kDental)), FieldList{"A"});
   EXPECT_FALSE(FileExists(dir_ / "qvmap.log"));
   EXPECT_TRUE(ui_->HasLine("meter open: Loading Configuration  | Please Wait.."));
   EXPECT_TRUE(ui_->HasLine("meter percent: 100"));
@@ -220,7 +217,7 @@ TEST_F(MapTest, BrokenMapGivesAMessageAndTheDefault) {
     fs::create_directories(dir_);
     Write(c.name, c.bytes);
     StartMapLog();
-    EXPECT_EQ(LoadMap("837", false, "PROFESSIONAL", BuildCatalogue(ClaimKind::kProfessional), dir_),
+    EXPECT_EQ(Load("837", false, "PROFESSIONAL", BuildCatalogue(ClaimKind::kProfessional)),
               ProfessionalDefaultList());
     const std::string message = "Map File : " + std::string(c.name) + " can not be used (" +
                                 c.reason + "). Using the default map.";
@@ -231,7 +228,7 @@ TEST_F(MapTest, BrokenMapGivesAMessageAndTheDefault) {
   fs::create_directories(dir_ / "big");
   Write("big/qv835.xml", "");
   fs::resize_file(dir_ / "big/qv835.xml", kMaxMapBytes + 1);
-  EXPECT_EQ(LoadMap("835", false, "", Remit(), dir_ / "big"), CatalogueNames(Remit()));
+  EXPECT_EQ(Load("835", false, "", Remit(), dir_ / "big"), CatalogueNames(Remit()));
   EXPECT_TRUE(Shown("qv835.xml can not be used (the file is larger than 16 MB)"));
 }
 
@@ -239,12 +236,12 @@ TEST_F(MapTest, UnreadableMapGivesTheOpenErrorAndTheDefault) {
   Write("qv835.xml", "<FIELD>A</FIELD>");
   fs::permissions(dir_ / "qv835.xml", fs::perms::none);
   if (ReadWholeFile(dir_ / "qv835.xml")) GTEST_SKIP() << "this user reads any file (root)";
-  EXPECT_EQ(LoadMap("835", false, "", Remit(), dir_), CatalogueNames(Remit()));
+  EXPECT_EQ(Load("835", false, "", Remit()), CatalogueNames(Remit()));
   EXPECT_TRUE(Shown("qv835.xml can not be used (Cfile <ERROR> FC-Open #13)"));
 }
 
 TEST_F(MapTest, SaveWritesTheDocumentedBytesAndAsksBeforeReplacing) {
-  EXPECT_EQ(SaveMap("837", {"SUBLNAME", " ", "DX1 "}, "PROFESSIONAL", dir_),
+  EXPECT_EQ(SaveMap(*ui_, "837", {"SUBLNAME", " ", "DX1 "}, "PROFESSIONAL", dir_),
             MapSaveResult::kWritten);
   const std::string saved =
       "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\r\n<CONFIGURATION>\r\n"
@@ -253,26 +250,26 @@ TEST_F(MapTest, SaveWritesTheDocumentedBytesAndAsksBeforeReplacing) {
   EXPECT_THAT(ui_->transcript(), IsEmpty());
 
   ui_->AnswerYesNo(false);
-  EXPECT_EQ(SaveMap("837", {"OTHER"}, "PROFESSIONAL", dir_), MapSaveResult::kDeclined);
+  EXPECT_EQ(SaveMap(*ui_, "837", {"OTHER"}, "PROFESSIONAL", dir_), MapSaveResult::kDeclined);
   EXPECT_TRUE(ui_->HasLine("question:  WARNING.: qv837p.xml Already Exists. Overwrite it? -> No"));
   EXPECT_EQ(Read("qv837p.xml"), saved);
 
   // An old map under another spelling is replaced by the documented one.
   fs::rename(dir_ / "qv837p.xml", dir_ / "QV837P.XML");
   ui_->AnswerYesNo(true);
-  EXPECT_EQ(SaveMap("837", {"OTHER"}, "PROFESSIONAL", dir_), MapSaveResult::kWritten);
+  EXPECT_EQ(SaveMap(*ui_, "837", {"OTHER"}, "PROFESSIONAL", dir_), MapSaveResult::kWritten);
   EXPECT_TRUE(ui_->HasLine("question:  WARNING.: QV837P.XML Already Exists. Overwrite it? -> Yes"));
   EXPECT_THAT(Listing(), ElementsAre("qv837p.xml"));
-  EXPECT_THAT(LoadMap("837", false, "PROFESSIONAL", {}, dir_), ElementsAre("OTHER"));
+  EXPECT_THAT(Load("837", false, "PROFESSIONAL", {}), ElementsAre("OTHER"));
 
-  EXPECT_EQ(SaveMap("835", {"A"}, "", dir_), MapSaveResult::kWritten);
+  EXPECT_EQ(SaveMap(*ui_, "835", {"A"}, "", dir_), MapSaveResult::kWritten);
   EXPECT_TRUE(FileExists(dir_ / "qv835.xml"));
-  EXPECT_EQ(SaveMap("277", {"A"}, "", dir_), MapSaveResult::kNoMapFile);
-  EXPECT_EQ(SaveMap("837", {"A"}, "VISION", dir_), MapSaveResult::kNoMapFile);
+  EXPECT_EQ(SaveMap(*ui_, "277", {"A"}, "", dir_), MapSaveResult::kNoMapFile);
+  EXPECT_EQ(SaveMap(*ui_, "837", {"A"}, "VISION", dir_), MapSaveResult::kNoMapFile);
   EXPECT_THAT(Listing(), ElementsAre("qv835.xml", "qv837p.xml"));
 
   // A folder that is not there: nothing written, the error shown.
-  EXPECT_EQ(SaveMap("837", {"A"}, "DENTAL", dir_ / "gone"), MapSaveResult::kFailed);
+  EXPECT_EQ(SaveMap(*ui_, "837", {"A"}, "DENTAL", dir_ / "gone"), MapSaveResult::kFailed);
   EXPECT_EQ(ui_->transcript().back(), "message:  WARNING.: Cfile <ERROR> FC-Open #02 " +
                                           (dir_ / "gone" / "qv837d.xml").string());
 }
@@ -289,48 +286,29 @@ TEST_F(MapTest, DefaultButtonFlowErasesOnlyTheXmlMap) {
   // The dialog reloads with reset (the default list); the next export reads
   // the CSV map again.
   const FieldCatalogue catalogue = BuildCatalogue(ClaimKind::kProfessional);
-  EXPECT_EQ(LoadMap("837", true, "PROFESSIONAL", catalogue, dir_), ProfessionalDefaultList());
-  EXPECT_THAT(LoadMap("837", false, "PROFESSIONAL", catalogue, dir_), ElementsAre("C1", "C2"));
+  EXPECT_EQ(Load("837", true, "PROFESSIONAL", catalogue), ProfessionalDefaultList());
+  EXPECT_THAT(Load("837", false, "PROFESSIONAL", catalogue), ElementsAre("C1", "C2"));
 }
 
-TEST_F(MapTest, MapOptionsSetTheCurrentMapFile) {
-  const struct {
-    const char* options;
-    std::optional<std::string> map;
-    std::optional<std::string> select_map;
-  } cases[] = {
-      {"HO,MAP=maps/My Map.xml,OW", "maps/My Map.xml", std::nullopt},
-      {"map= a.xml ", "a.xml", std::nullopt},
-      {"SELECTMAP=*.xml,HO", std::nullopt, "*.xml"},
-      {"HO,OW", std::nullopt, std::nullopt},
-      {"HOMAP=x.xml", std::nullopt, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    const MapOptions found = FindMapOptions(c.options);
-    EXPECT_EQ(found.map, c.map) << c.options;
-    EXPECT_EQ(found.select_map, c.select_map) << c.options;
-  }
-
+TEST_F(MapTest, MapOptionsChooseTheRunsMapFile) {
   fs::create_directories(dir_ / "maps");
   Write("maps/MY MAP.XML", "<FIELD>CHOSEN</FIELD>");
-  EXPECT_TRUE(ApplyMapOption(*FindMapOptions("HO,MAP=maps/My Map.xml").map, dir_));
-  EXPECT_EQ(CurrentMapFile(), "maps/My Map.xml");
-  EXPECT_TRUE(CurrentMapFileCounts());
-  EXPECT_THAT(LoadMap("835", false, "", Remit(), dir_), ElementsAre("CHOSEN"));
-  EXPECT_THAT(LoadMap("837", false, "DENTAL", {}, dir_), ElementsAre("CHOSEN"));
+  run_.map_file = MapFileFromOption("maps/My Map.xml", dir_);
+  EXPECT_EQ(run_.map_file, "maps/My Map.xml");
+  EXPECT_TRUE(MapFileCounts(run_.map_file));
+  EXPECT_THAT(Load("835", false, "", Remit()), ElementsAre("CHOSEN"));
+  EXPECT_THAT(Load("837", false, "DENTAL", {}), ElementsAre("CHOSEN"));
 
-  EXPECT_FALSE(ApplyMapOption("missing.xml", dir_));
-  EXPECT_EQ(CurrentMapFile(), "");
-  EXPECT_EQ(LoadMap("835", false, "", Remit(), dir_), CatalogueNames(Remit()));
+  run_.map_file = MapFileFromOption("missing.xml", dir_);
+  EXPECT_EQ(run_.map_file, "");
+  EXPECT_EQ(Load("835", false, "", Remit()), CatalogueNames(Remit()));
 
   ui_->ChooseFileResult((dir_ / "maps/MY MAP.XML").string());
-  EXPECT_TRUE(ApplySelectMapOption("*.xml", dir_));
-  EXPECT_EQ(CurrentMapFile(), (dir_ / "maps/MY MAP.XML").string());
+  EXPECT_EQ(SelectMapFile(*ui_, "*.xml", dir_), (dir_ / "maps/MY MAP.XML").string());
   ASSERT_EQ(ui_->file_choosers().size(), 1u);
   EXPECT_EQ(ui_->file_choosers()[0].title, "Select a Map File");
   EXPECT_THAT(ui_->file_choosers()[0].masks, ElementsAre("*.xml"));
-  EXPECT_FALSE(ApplySelectMapOption("*.xml", dir_));  // cancelled
-  EXPECT_EQ(CurrentMapFile(), "");
+  EXPECT_EQ(SelectMapFile(*ui_, "*.xml", dir_), "");  // cancelled
 }
 
 }  // namespace

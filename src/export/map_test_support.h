@@ -1,5 +1,5 @@
 // Shared by the map tests: a fresh working folder per test, the scripted ui
-// and a fixed log clock.
+// and a run context with a fixed log clock.
 #ifndef ARDENTIX_EXPORT_MAP_TEST_SUPPORT_H_
 #define ARDENTIX_EXPORT_MAP_TEST_SUPPORT_H_
 
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "export/map.h"
 #include "logs/logs.h"
 #include "ui/scripted.h"
@@ -26,22 +27,16 @@ class MapFolderTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    logs::SetClock([] { return std::time_t{1796985723}; });  // 12/11/26 10:42:03 UTC
-    dir_ = fs::temp_directory_path() /
-           ("ardentix_maps_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    auto scripted = std::make_unique<ui::ScriptedUi>();
-    ui_ = scripted.get();
-    scoped_ = std::make_unique<ui::ScopedUi>(std::move(scripted));
-    SetCurrentMapFile({});
+    run_.working_folder = dir_;
+    run_.clock = [] { return std::time_t{1796985723}; };  // 12/11/26 10:42:03 UTC
   }
-  void TearDown() override {
-    scoped_.reset();
-    logs::SetClock(nullptr);
-    SetCurrentMapFile({});
-    fs::remove_all(dir_);
+  // LoadMap in the test's folder (or another one) with the run's map file.
+  FieldList Load(std::string_view type, bool reset, std::string_view claim_type,
+                 const FieldCatalogue& catalogue, const fs::path& folder = {}) {
+    run_.working_folder = folder.empty() ? dir_ : folder;
+    FieldList list = LoadMap(run_, type, reset, claim_type, catalogue);
+    run_.working_folder = dir_;
+    return list;
   }
   void Write(const std::string& name, std::string_view bytes) {
     ASSERT_TRUE(WriteWholeFile(dir_ / name, bytes)) << name;
@@ -66,9 +61,12 @@ class MapFolderTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  ui::ScriptedUi* ui_ = nullptr;
-  std::unique_ptr<ui::ScopedUi> scoped_;
+  TestFolder folder_;
+  const fs::path dir_ = folder_.path();
+  ui::ScriptedUi scripted_;
+  ui::ScriptedUi* ui_ = &scripted_;
+  SilentReporter reporter_;
+  RunContext run_{scripted_, reporter_};
 };
 
 }  // namespace ardentix::testing_support

@@ -164,8 +164,9 @@ std::string Numbered(std::string_view stem, std::string_view suffix) {
 // Collects the names while the questions are asked.
 class Questions {
  public:
+  explicit Questions(ui::Ui& ui) : ui_(ui) {}
   bool Ask(std::string_view question, std::string_view title) {
-    return ui::CurrentUi().AskYesNo(question, title, true);
+    return ui_.AskYesNo(question, title, true);
   }
   void Add(Names names, std::string_view suffix = {}) {
     for (std::string_view name : names) names_.push_back(Numbered(name, suffix));
@@ -185,15 +186,16 @@ class Questions {
       ui::Control& go = dialog.AddButton("continue", "Continue", ui::Rect{60, 34, 90, 16});
       go.is_default = true;
       dialog.OnClick("continue", [](ui::Dialog& d, const ui::Event&) { d.Close(1); });
-      ui::CurrentUi().RunModal(dialog);
+      ui_.RunModal(dialog);
       const std::int64_t value = LeadingInteger(dialog.Text("count"));
       if (value >= 0 && value <= max) return static_cast<int>(value);
-      ui::CurrentUi().Message(message, title, ui::MessageIcon::kWarning);
+      ui_.Message(message, title, ui::MessageIcon::kWarning);
     }
   }
   std::vector<std::string> Take() { return std::move(names_); }
 
  private:
+  ui::Ui& ui_;
   std::vector<std::string> names_;
 };
 
@@ -324,7 +326,7 @@ void AskStatus(Questions& q) {
 
 // "Select Transaction Type": the button caption, or "837I" when the dialog
 // is closed.
-std::string ChooseTransactionType() {
+std::string ChooseTransactionType(ui::Ui& ui) {
   static constexpr std::string_view kTypes[] = {"837I", "837P", "837D", "835",
                                                 "270",  "271",  "276",  "277"};
   ui::Dialog dialog("Select Transaction Type", 180, 190);
@@ -339,12 +341,12 @@ std::string ChooseTransactionType() {
     });
     row += 20;
   }
-  ui::CurrentUi().RunModal(dialog);
+  ui.RunModal(dialog);
   return chosen;
 }
 
 // "Select File Type": true for XML; closing the dialog counts as CSV.
-bool ChooseXml() {
+bool ChooseXml(ui::Ui& ui) {
   ui::Dialog dialog("Select File Type", 180, 70);
   bool xml = false;
   dialog.AddButton("xml", "XML", ui::Rect{10, 10, 60, 12}).font = ui::Font::kF1;
@@ -355,7 +357,7 @@ bool ChooseXml() {
     d.Close(1);
   });
   dialog.OnClick("csv", [](ui::Dialog& d, const ui::Event&) { d.Close(1); });
-  ui::CurrentUi().RunModal(dialog);
+  ui.RunModal(dialog);
   return xml;
 }
 
@@ -379,10 +381,9 @@ std::vector<std::string> CountedGroupNames(std::string_view stem, int segments, 
   return names;
 }
 
-std::optional<fs::path> MapWizard(const fs::path& folder) {
-  ui::Ui& ui = ui::CurrentUi();
-  const std::string type = ChooseTransactionType();
-  const bool xml = ChooseXml();
+std::optional<fs::path> MapWizard(ui::Ui& ui, const fs::path& folder) {
+  const std::string type = ChooseTransactionType(ui);
+  const bool xml = ChooseXml(ui);
   const std::string name = "qv" + ToLower(type) + (xml ? ".xml" : ".csv");
   const fs::path target = folder.empty() ? fs::path(name) : folder / name;
 
@@ -400,7 +401,7 @@ std::optional<fs::path> MapWizard(const fs::path& folder) {
     return std::nullopt;
   }
 
-  Questions q;
+  Questions q(ui);
   if (type == "837I") {
     Ask837I(q);
   } else if (type == "837P") {
@@ -417,7 +418,7 @@ std::optional<fs::path> MapWizard(const fs::path& folder) {
   const std::vector<std::string> names = q.Take();
   const std::string text = xml ? XmlMapText(names) : CsvMapText(names);
 
-  if (!WriteMapFile(folder, name, text)) {
+  if (!WriteMapFile(ui, folder, name, text)) {
     // The old map, if any, is untouched; it is shown as before.
     if (const auto kept = FindFileNoCase(folder, name)) {
       ui.Launch(ui::LaunchKind::kEditor, kept->string());

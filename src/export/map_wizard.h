@@ -15,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/ui.h"
+
 namespace ardentix {
 
 // Runs the wizard in `folder`. Returns the map file that exists at the end
 // (written now, or kept when replacing it was declined); nullopt when no map
 // was created or it could not be written.
-std::optional<std::filesystem::path> MapWizard(const std::filesystem::path& folder);
+std::optional<std::filesystem::path> MapWizard(ui::Ui& ui, const std::filesystem::path& folder);
 
 // The names of one counted group of the 837I questions ("Other Diagnosis"
 // and the like): with one segment stem + "01" .. stem + the element count

@@ -60,7 +60,7 @@ TEST_F(MapWizardTest, InstitutionalXmlMapWithCountedGroups) {
            false, false, false, false,                       // referring .. facility
            true,  true,  false, false, false, false, false,
            false, false, false, false, false, true,  true});  // service lines, NDC
-  const auto file = MapWizard(dir_);
+  const auto file = MapWizard(*ui_, dir_);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(*file, dir_ / "qv837i.xml");
   EXPECT_TRUE(Read("qv837i.xml")
@@ -108,7 +108,7 @@ TEST_F(MapWizardTest, InstitutionalXmlMapWithCountedGroups) {
 TEST_F(MapWizardTest, ClosedDialogsMean837IAndCsvAndDefaultsFillTheMap) {
   // No players: both choice dialogs are closed; every question takes Yes
   // and every count its default.
-  const auto file = MapWizard(dir_);
+  const auto file = MapWizard(*ui_, dir_);
   ASSERT_TRUE(file.has_value());
   EXPECT_THAT(Listing(), ElementsAre("qv837i.csv"));
   const std::string bytes = Read("qv837i.csv");
@@ -126,7 +126,7 @@ TEST_F(MapWizardTest, KeepingAnExistingMapOpensItUnchanged) {
   ui_->PlayDialog(Click("835"));
   ui_->PlayDialog(Click("xml"));
   Answers({false});
-  const auto file = MapWizard(dir_);
+  const auto file = MapWizard(*ui_, dir_);
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(*file, dir_ / "QV835.XML");
   EXPECT_EQ(Read("QV835.XML"), "<FIELD>OLD</FIELD>");
@@ -143,7 +143,7 @@ TEST_F(MapWizardTest, DecliningToCreateWritesNothing) {
   ui_->PlayDialog(Click("270"));
   ui_->PlayDialog(Click("csv"));
   Answers({false});
-  EXPECT_FALSE(MapWizard(dir_).has_value());
+  EXPECT_FALSE(MapWizard(*ui_, dir_).has_value());
   EXPECT_THAT(Listing(), ElementsAre());
   EXPECT_TRUE(ui_->HasLine(
       "question:  Create a QV270.XML Mapping File?: Do you wish to create an 270 map file? -> No"));
@@ -206,7 +206,7 @@ TEST_F(MapWizardTest, QuestionsOfEachTransactionType) {
     for (const std::string& v : c.counts) ui_->PlayDialog(Count(v));
     ui_->AnswerYesNo(true);  // replace
     for (bool a : c.answers) ui_->AnswerYesNo(a);
-    ASSERT_EQ(MapWizard(dir_), dir_ / name);
+    ASSERT_EQ(MapWizard(*ui_, dir_), dir_ / name);
     EXPECT_TRUE(ui_->ScriptDone());
     EXPECT_THAT(Listing(), ElementsAre(name));
     const Names names = Map(name);

@@ -87,7 +87,8 @@ struct WriterOptions {
   // XML file must end with "</EXPORTDATA>" and declare the same encoding.
   bool append = false;
   // The output is the next part of a joined output that exists already (the
-  // dispatcher joins the parts of one run into one file, x12/join.h): the
+  // output session joins the parts of one run into one file,
+  // export/output_session.h): the
   // writer adds to the end of the target exactly what joining this part's
   // own output file would add, and nothing else. Comma-separated: the part's
   // bytes from its first byte that is not a blank, tab or line break (with
@@ -96,6 +97,12 @@ struct WriterOptions {
   // appended as to any existing table. A target that does not exist fails.
   bool joined_part = false;
   bool drop_first_line = false;
+  // XML: the root element stays open at Close (the output session closes it
+  // once every part is in).
+  bool leave_root_open = false;
+  // dBASE: a new table even where the target exists (the session's scratch
+  // file).
+  bool fresh_table = false;
 
   // XML.
   XmlRecordLayout xml_layout = XmlRecordLayout::k837;

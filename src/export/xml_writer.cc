@@ -189,6 +189,7 @@ class XmlWriter : public OutputWriter {
   std::vector<std::string> open_tags_;   // "<NAME>"
   std::vector<std::string> close_tags_;  // "</NAME>" CR LF
   bool joined_ = false;                  // a part of a joined output: records only
+  bool leave_open_ = false;              // the root is closed by the caller
   bool open_ = false;
 };
 
@@ -283,6 +284,7 @@ WriterStatus XmlWriter::Open(std::string_view target, std::span<const WriterColu
   }
 
   joined_ = options.joined_part;
+  leave_open_ = options.leave_root_open;
   bool fresh = true;
   if (joined_) {
     // Records only: the joined output has its declaration and root.
@@ -369,7 +371,7 @@ WriterStatus XmlWriter::Close() {
   if (failed()) return Failure();
   if (!open_) return Failed("the XML output is not open");
   open_ = false;
-  if ((!joined_ && !file_.Append(kRootClose)) || !file_.Commit()) {
+  if ((!joined_ && !leave_open_ && !file_.Append(kRootClose)) || !file_.Commit()) {
     file_.Abort();
     return Failed(file_.error());
   }

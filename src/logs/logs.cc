@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "common/files.h"
-#include "common/ini.h"
 #include "common/number.h"
 #include "common/text.h"
 
@@ -17,11 +16,6 @@ namespace ardentix::logs {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-
-Clock& ClockSlot() {
-  static Clock clock;
-  return clock;
-}
 
 std::string Two(int v) {
   std::string s = FormatInteger(v);
@@ -68,16 +62,11 @@ std::string MapSection(const fs::path& folder) {
 
 }  // namespace
 
-void SetClock(Clock clock) { ClockSlot() = std::move(clock); }
+std::time_t Now(const Clock& clock) { return clock ? clock() : std::time(nullptr); }
 
-std::time_t Now() {
-  const Clock& clock = ClockSlot();
-  return clock ? clock() : std::time(nullptr);
-}
-
-std::string DateText(std::time_t t) {
+std::string DateText(std::time_t t, std::string_view format) {
   const std::tm tm = Local(t);
-  if (ini::DateFormat() == "YYYY/MM/DD") {
+  if (format == "YYYY/MM/DD") {
     return FormatInteger(tm.tm_year + 1900) + "/" + Two(tm.tm_mon + 1) + "/" + Two(tm.tm_mday);
   }
   return Two(tm.tm_mon + 1) + "/" + Two(tm.tm_mday) + "/" + Two((tm.tm_year + 1900) % 100);
@@ -135,10 +124,10 @@ void AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines)
 }
 
 DebugTrace::DebugTrace(const fs::path& folder, bool header, int dispatch_mode,
-                       std::string_view type)
-    : folder_(folder) {
+                       std::string_view type, Clock clock)
+    : folder_(folder), clock_(std::move(clock)) {
   if (header) {
-    const std::time_t t = Now();
+    const std::time_t t = logs::Now(clock_);
     text_.append("Qorvane Software Model Export Debug Log").append(kCrLf);
     text_.append("Started   " + DateText(t) + "  " + TimeText(t)).append(kCrLf);
     text_.append(kCrLf);
@@ -150,25 +139,25 @@ DebugTrace::DebugTrace(const fs::path& folder, bool header, int dispatch_mode,
 void DebugTrace::Line(std::string_view line) { text_.append(line).append(kCrLf); }
 
 std::string DebugTrace::Finish() {
-  Line(EndedLine(Now()));
+  Line(EndedLine(logs::Now(clock_)));
   Line("");
   if (text_.size() > 10) AppendToFile(text_, folder_ / kDebugLog, AppendMode::kCreate);
   return text_;
 }
 
-ParseLog::ParseLog(const fs::path& folder)
-    : folder_(folder), start_(std::chrono::steady_clock::now()) {
+ParseLog::ParseLog(const fs::path& folder, Clock clock)
+    : folder_(folder), clock_(std::move(clock)), start_(std::chrono::steady_clock::now()) {
   RemoveQuietly(folder_ / kTempLog);
   AppendToFile("", folder_ / kMapLog, AppendMode::kCreate);
   text_.append(Title("X12 Parser Log")).append(kCrLf);
-  text_.append(StartedLine(Now())).append(kCrLf);
+  text_.append(StartedLine(Now(clock_))).append(kCrLf);
   text_.append(VersionLines());
 }
 
 void ParseLog::Step(std::string_view message) { Timed(message); }
 
 void ParseLog::Timed(std::string_view text) {
-  text_.append(TimeText(Now())).append(text).append(kCrLf);
+  text_.append(TimeText(Now(clock_))).append(text).append(kCrLf);
 }
 
 void ParseLog::Raw(std::string_view line) { text_.append(line).append(kCrLf); }
@@ -179,7 +168,7 @@ double ParseLog::ElapsedSeconds() const {
 
 std::string ParseLog::FileName(bool multiple_logs) const {
   if (!multiple_logs) return std::string(kParseLog);
-  const std::tm tm = Local(end_time_ != 0 ? end_time_ : Now());
+  const std::tm tm = Local(end_time_ != 0 ? end_time_ : Now(clock_));
   return "PARSE" + Two(tm.tm_mon + 1) + Two(tm.tm_mday) + Two((tm.tm_year + 1900) % 100) +
          Two(tm.tm_hour) + Two(tm.tm_min) + Two(tm.tm_sec) + ".LOG";
 }
@@ -190,7 +179,7 @@ std::string ParseLog::Finish(const std::array<std::string, 5>& parse_spec, bool 
   if (ReadWholeFile(folder_ / kTempLog, collected)) {
     text_.append(collected).append(kCrLf).append(kCrLf);
   }
-  end_time_ = Now();
+  end_time_ = Now(clock_);
   text_.append(kCrLf).append(EndedLine(end_time_)).append(kCrLf);
   text_.append(kCrLf)
       .append("Elapsed ")
@@ -208,20 +197,21 @@ std::string ParseLog::Finish(const std::array<std::string, 5>& parse_spec, bool 
   return text_;
 }
 
-void BeginExportLog(const fs::path& folder) {
+void BeginExportLog(const fs::path& folder, const Clock& clock) {
   std::string text = Title("X12 Export Log") + std::string(kCrLf);
-  text.append(StartedLine(Now())).append(kCrLf);
+  text.append(StartedLine(Now(clock))).append(kCrLf);
   text.append(VersionLines());
   AppendToFile(text, folder / kTempLog, AppendMode::kCreate);
   RemoveQuietly(folder / kDebugLog);
 }
 
-std::string EndExportLog(const fs::path& folder, const std::string& current_folder) {
+std::string EndExportLog(const fs::path& folder, const std::string& current_folder,
+                         const Clock& clock) {
   std::string text = Title("X12 Export Log") + std::string(kCrLf);
   std::string collected;
   if (ReadWholeFile(folder / kTempLog, collected)) text.append(collected);
   RemoveQuietly(folder / kTempLog);
-  text.append(EndedLine(Now())).append(kCrLf);
+  text.append(EndedLine(Now(clock))).append(kCrLf);
   text.append(FolderLines(current_folder));
   text.append(MapSection(folder));
   RemoveQuietly(folder / kMapLog);

@@ -32,13 +32,13 @@ inline constexpr std::string_view kDebugLog = "qvdebug.log";
 inline constexpr std::string_view kParseLog = "parse.log";
 inline constexpr std::string_view kExportLog = "export.log";
 
-// The wall clock of the logs; tests replace it to get fixed texts.
+// The wall clock of a run (its RunContext's); an empty function is the
+// system clock. Tests give a fixed clock to get fixed texts.
 using Clock = std::function<std::time_t()>;
-void SetClock(Clock clock);  // an empty function restores the system clock
-std::time_t Now();
-// "date" in the current date format (ini::DateFormat) and "time" as
-// hh:mm:ss of a moment.
-std::string DateText(std::time_t t);
+std::time_t Now(const Clock& clock);
+// "date" as month/day/two-digit year (or, with the format "YYYY/MM/DD", as
+// year/month/day) and "time" as hh:mm:ss of a moment.
+std::string DateText(std::time_t t, std::string_view format = "MM/DD/YY");
 std::string TimeText(std::time_t t);
 // A number right-justified in 10 characters.
 std::string Padded(long long n);
@@ -68,14 +68,18 @@ class DebugTrace {
  public:
   // `header` writes the title and "Started" lines (only when the qv.ini line
   // DEBUG=ON is present; the option word alone gives neither).
-  DebugTrace(const fs::path& folder, bool header, int dispatch_mode, std::string_view type);
+  DebugTrace(const fs::path& folder, bool header, int dispatch_mode, std::string_view type,
+             Clock clock = {});
   void Line(std::string_view line);
+  // The moment by the trace's clock.
+  std::time_t Now() const { return logs::Now(clock_); }
   // Adds "Ended ..." and writes qvdebug.log. Returns the text written.
   std::string Finish();
   const std::string& text() const { return text_; }
 
  private:
   fs::path folder_;
+  Clock clock_;
   std::string text_;
 };
 
@@ -84,7 +88,7 @@ class ParseLog {
  public:
   // Starts a parse run in `folder`: deletes temp.log, writes qvmap.log
   // empty and starts the log text with its title, "Started" and versions.
-  explicit ParseLog(const fs::path& folder);
+  ParseLog(const fs::path& folder, Clock clock);
   // time + message (messages begin with " - ").
   void Step(std::string_view message);
   // time + text as the dispatcher returned it (folder exports).
@@ -105,6 +109,7 @@ class ParseLog {
 
  private:
   fs::path folder_;
+  Clock clock_;
   std::string text_;
   std::chrono::steady_clock::time_point start_;
   std::time_t end_time_ = 0;
@@ -113,10 +118,11 @@ class ParseLog {
 // ---- export.log -----------------------------------------------------------
 // Start of an export from the export dialog: temp.log is rewritten with the
 // title, "Started" and version lines, and qvdebug.log is deleted.
-void BeginExportLog(const fs::path& folder);
+void BeginExportLog(const fs::path& folder, const Clock& clock);
 // End: writes export.log (title, temp.log, end, folder, map log, debug log);
 // temp.log and qvmap.log are deleted after being copied. Returns the text.
-std::string EndExportLog(const fs::path& folder, const std::string& current_folder);
+std::string EndExportLog(const fs::path& folder, const std::string& current_folder,
+                         const Clock& clock);
 
 // ---- the run lock ---------------------------------------------------------
 // An advisory lock on ".ardentix.lock" in the working folder, held for the

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "common/files.h"
-#include "common/ini.h"
+#include "common/test_folder.h"
 
 namespace ardentix::logs {
 namespace {
@@ -18,26 +18,19 @@ class LogsTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    SetClock([] { return std::time_t{1796985723}; });  // 12/11/26 10:42:03 UTC
-    dir_ = fs::temp_directory_path() /
-           ("ardentix_logs_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    SetClock(nullptr);
-    fs::remove_all(dir_);
   }
   std::string Read(std::string_view name) {
     return ReadWholeFile(dir_ / name).value_or("<missing>");
   }
-  fs::path dir_;
+  // 12/11/26 10:42:03 UTC
+  const Clock clock_ = [] { return std::time_t{1796985723}; };
+  TestFolder folder_;
+  const fs::path dir_ = folder_.path();
 };
 
 TEST_F(LogsTest, ParseLogBytes) {
   ASSERT_TRUE(WriteWholeFile(dir_ / "temp.log", "stale"));
-  ParseLog log(dir_);
+  ParseLog log(dir_, clock_);
   EXPECT_FALSE(FileExists(dir_ / "temp.log"));  // deleted at the start
   EXPECT_EQ(Read("qvmap.log"), "");             // created empty at the start
   log.Step(" - Parse CSV.");
@@ -71,7 +64,7 @@ TEST_F(LogsTest, ParseLogBytes) {
 }
 
 TEST_F(LogsTest, RunWithoutMapLogSaysSoAndMultipleLogsGetTheirName) {
-  ParseLog log(dir_);
+  ParseLog log(dir_, clock_);
   fs::remove(dir_ / "qvmap.log");
   const std::string text = log.Finish({"TXT", "a", "", "ML", "a"}, true, "/w");
   EXPECT_TRUE(text.ends_with("\r\nNo Map Log Available.\r\n"));
@@ -96,14 +89,14 @@ TEST_F(LogsTest, TempAndMapLogRules) {
 
 TEST_F(LogsTest, ExportLogCollectsAndRemovesItsWorkingFiles) {
   ASSERT_TRUE(WriteWholeFile(dir_ / "qvdebug.log", "old"));
-  BeginExportLog(dir_);
+  BeginExportLog(dir_, clock_);
   EXPECT_FALSE(FileExists(dir_ / "qvdebug.log"));
   AppendTempLog(dir_, {" File Type = 837 "});
   ResetMapLog(dir_, "Professional");
-  DebugTrace trace(dir_, true, 109, "837");
+  DebugTrace trace(dir_, true, 109, "837", clock_);
   trace.Line("Claim :          1  10:42:03");
   trace.Finish();
-  const std::string text = EndExportLog(dir_, "/w");
+  const std::string text = EndExportLog(dir_, "/w", clock_);
   EXPECT_EQ(
       text.rfind("Qorvane Software Model QVK0M318 X12 Export Log\r\n"
                  "Qorvane Software Model QVK0M318 X12 Export Log\r\nStarted 12/11/26  10:42:03",
@@ -119,11 +112,9 @@ TEST_F(LogsTest, ExportLogCollectsAndRemovesItsWorkingFiles) {
   EXPECT_EQ(Read("export.log"), text);
 }
 
-TEST_F(LogsTest, DateFormatFollowsTheReportFormatterChoice) {
-  ini::SetDateFormat("YYYY/MM/DD");
-  EXPECT_EQ(DateText(Now()), "2026/12/11");
-  ini::SetDateFormat("MM/DD/YY");
-  EXPECT_EQ(DateText(Now()), "12/11/26");
+TEST_F(LogsTest, DateFormatIsAParameter) {
+  EXPECT_EQ(DateText(Now(clock_), "YYYY/MM/DD"), "2026/12/11");
+  EXPECT_EQ(DateText(Now(clock_)), "12/11/26");
 }
 
 TEST_F(LogsTest, RunLockMakesASecondRunWait) {

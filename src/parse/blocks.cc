@@ -92,14 +92,14 @@ std::string_view Element(std::string_view segment, char separator, char terminat
 }  // namespace
 
 bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
-                  const std::function<bool(std::string_view text, int n)>& take) {
+                  const std::function<bool(std::string_view text, int n)>& take, ui::Ui* ui) {
   std::error_code ec;
   const std::uint64_t size = fs::file_size(file, ec);
   if (ec) {
-    (void)x12::BlockRead(file, {}, 0, 1, 2);  // shows the reader's message
+    (void)x12::BlockRead(file, {}, 0, 1, 2, ui);  // shows the reader's message
     return false;
   }
-  const std::string head = x12::BlockRead(file, {}, 0, 1 << 16, 2);
+  const std::string head = x12::BlockRead(file, {}, 0, 1 << 16, 2, ui);
   const std::optional<std::size_t> isa = x12::FindInterchange(head);
   if (!isa) return false;
   const x12::DetectedDelimiters detected = x12::DetectDelimiters(head, *isa);

@@ -21,6 +21,8 @@
 #include <functional>
 #include <string_view>
 
+#include "ui/ui.h"
+
 namespace ardentix::parse {
 
 struct BlockSettings {
@@ -36,9 +38,11 @@ struct BlockSettings {
 
 // Calls `take` with the text of every block in order (n from 1) until it
 // returns false. Returns false when the file could not be read (the
-// reader's message has been shown) or holds no interchange.
+// reader's message has been shown on `ui`, when given) or holds no
+// interchange.
 bool ForEachBlock(const std::filesystem::path& file, const BlockSettings& settings,
-                  const std::function<bool(std::string_view text, int n)>& take);
+                  const std::function<bool(std::string_view text, int n)>& take,
+                  ui::Ui* ui = nullptr);
 
 }  // namespace ardentix::parse
 

@@ -4,20 +4,23 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "common/text.h"
+#include "export/engine.h"
 #include "export/map.h"
 #include "export/writers.h"
 #include "logs/logs.h"
-#include "print/pdf_document.h"
+#include "parse/destination.h"
+#include "print/pdf_writer.h"
 #include "ui/headless.h"
 #include "ui/meter.h"
 #include "ui/scripted.h"
-#include "x12/join.h"
 
 namespace ardentix::parse {
 namespace {
@@ -79,93 +82,148 @@ std::vector<std::vector<std::string>> ClaimRows(const x12::DispatchContext& ctx)
   return rows;
 }
 
-// Test handlers in the place of the export engine and the report handlers.
-struct Handlers {
+// A family in the place of the 837 export: one row per CLM with the values of
+// ClaimRows, so the real engine and output session write the outputs.
+class ClaimRowsFamily : public ExportFamily {
+ public:
+  ClaimRowsFamily() {
+    traits_.type = "837";
+    for (auto& step : traits_.cleaners) step.fill(Cleaner::kCsv);
+  }
+  const FamilyTraits& traits() const override { return traits_; }
+  std::size_t UnitCount(const ExportPart& part) const override { return Rows(part).size(); }
+  std::string ClaimType(const ExportPart&) const override { return {}; }
+  FieldCatalogue Catalogue(const ExportPart&, CatalogueVariant) const override {
+    return FieldCatalogue("837", {{"BATCH", "Batch", 10, "H", "C"},
+                                  {"BILLING", "Billing provider", 30, "H", "C"},
+                                  {"SUBSCRIBER", "Subscriber", 20, "H", "C"},
+                                  {"CLAIM", "Claim", 20, "H", "C"},
+                                  {"AMOUNT", "Amount", 10, "T", "$"},
+                                  {"DATES", "Dates", 2, "H", "C"}});
+  }
+  std::unique_ptr<RowSource> Rows(const ExportPart& part,
+                                  const RowRequest& request) const override {
+    if (fail) return std::make_unique<Source>(std::vector<std::vector<std::string>>{}, true);
+    ++calls;
+    // Each name takes its column; other names stay empty.
+    static const std::vector<std::string> kNames = {"BATCH", "BILLING", "SUBSCRIBER",
+                                                    "CLAIM", "AMOUNT",  "DATES"};
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& all : Rows(part)) {
+      std::vector<std::string> row;
+      for (const std::string& name : request.names) {
+        const auto at = std::find(kNames.begin(), kNames.end(), name);
+        row.push_back(at == kNames.end() ? std::string() : all[at - kNames.begin()]);
+      }
+      rows.push_back(std::move(row));
+    }
+    return std::make_unique<Source>(std::move(rows), false, request.names.size());
+  }
+  bool fail = false;
+  mutable int calls = 0;
+
+ private:
+  static std::vector<std::vector<std::string>> Rows(const ExportPart& part) {
+    // The same values ClaimRows gives a handler.
+    std::vector<std::vector<std::string>> rows;
+    std::string batch, billing, subscriber;
+    const x12::SegmentList& list = part.list;
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      const std::string_view id = list.Id(i);
+      if (id == "BHT") batch = list.Element(i, 3);
+      if (id == "NM1" && list.Element(i, 1) == "85") billing = list.Element(i, 3);
+      if (id == "NM1" && list.Element(i, 1) == "IL") subscriber = list.Element(i, 3);
+      if (id == "CLM") {
+        rows.push_back({batch, billing, subscriber, std::string(list.Element(i, 1)),
+                        std::string(list.Element(i, 2)), "0"});
+      }
+      if (id == "DTP" && !rows.empty())
+        rows.back()[5] = std::to_string(std::stoi(rows.back()[5]) + 1);
+    }
+    return rows;
+  }
+  // A failing source writes a value count the writer refuses.
+  class Source : public RowSource {
+   public:
+    Source(std::vector<std::vector<std::string>> rows, bool broken, std::size_t width = 6)
+        : rows_(std::move(rows)), broken_(broken), width_(width) {}
+    bool Next(ExportRow& row) override {
+      if (broken_) {
+        if (done_++ > 0) return false;
+        row.values.assign(width_ + 1, "x");
+        row.steps.assign(width_ + 1, ValueStep::kUnit);
+        return true;
+      }
+      if (done_ == rows_.size()) return false;
+      row.values = rows_[done_++];
+      row.values.resize(width_);
+      row.steps.assign(width_, ValueStep::kUnit);
+      return true;
+    }
+    std::size_t units_done() const override { return done_; }
+    std::size_t units_total() const override { return rows_.size(); }
+
+   private:
+    std::vector<std::vector<std::string>> rows_;
+    bool broken_;
+    std::size_t width_;
+    std::size_t done_ = 0;
+  };
+  FamilyTraits traits_;
+};
+
+// What the report and file handlers saw.
+struct Seen {
   int calls = 0;
-  bool fail_exports = false;
   bool pdf_open_seen = false;
   std::vector<std::string> files;  // ctx.file_name per call
 };
-
-Handlers& Seen() {
-  static Handlers seen;
-  return seen;
-}
-
-std::string ExportHandler(x12::DispatchContext& ctx) {
-  Handlers& seen = Seen();
-  ++seen.calls;
-  seen.files.push_back(ctx.file_name);
-  const auto format = x12::OutputFormatOf(ctx.spec.parse_type);
-  if (seen.fail_exports) {
-    ctx.failed = true;
-    return {};
-  }
-  switch (ctx.mode) {
-    case x12::DispatchMode::kExport: {
-      if (format == x12::OutputFormat::kOdbc) return "ODBC rows to " + ctx.spec.destination_folder;
-      const char* code = format == x12::OutputFormat::kCsv   ? "A"
-                         : format == x12::OutputFormat::kXml ? "B"
-                                                             : "C";
-      auto writer = MakeOutputWriter(code);
-      const std::vector<WriterColumn> columns = {{"BATCH", 10}, {"BILLING", 30}, {"SUBSCRIBER", 20},
-                                                 {"CLAIM", 20}, {"AMOUNT", 10},  {"DATES", 2}};
-      WriterOptions options;
-      options.header = x12::SplitOptions(ctx.spec.parse_options).Has("HO");
-      options.append = x12::SplitOptions(ctx.spec.parse_options).Has("MF");
-      const fs::path target = x12::ExportOutputPath(ctx.spec, format);
-      WriterStatus s = writer->Open(target.string(), columns, options);
-      for (const auto& row : ClaimRows(ctx)) {
-        if (s) s = writer->WriteRow(row);
-      }
-      if (s) s = writer->Close();
-      if (!s) ctx.failed = true;
-      return " File Created " + target.string();
-    }
-    case x12::DispatchMode::kReportText:
-    case x12::DispatchMode::kReportHtml:
-    case x12::DispatchMode::kReportRtf: {
-      std::string text;
-      for (const auto& row : ClaimRows(ctx)) text += "Claim " + row[3] + "\r\n";
-      return text;
-    }
-    case x12::DispatchMode::kReportPdf:
-      seen.pdf_open_seen = PdfIsOpen();
-      if (PdfIsOpen()) {
-        (void)PdfNewPage();
-        for (const auto& row : ClaimRows(ctx)) (void)PdfAtSay("Claim " + row[3], 750, 20);
-      }
-      return {};
-    default:
-      return "ST*837*" + ctx.spec.destination_file + "~";
-  }
-}
 
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    logs::SetClock([] { return std::time_t{1796985723}; });  // 12/11/26 10:42:03 UTC
-    std::string pattern = (fs::temp_directory_path() / "parsetest.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-    ui_ = std::make_unique<ui::ScopedUi>(std::make_unique<ui::HeadlessUi>(nullptr));
-    Seen() = Handlers{};
-    x12::HandlerTable table;
-    table.claims = ExportHandler;
-    x12::SetHandlerTable(table);
-    SetCurrentMapFile("");
-  }
-  void TearDown() override {
-    x12::SetHandlerTable({});
-    ui_.reset();
-    logs::SetClock(nullptr);
-    fs::current_path(old_cwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    registry_.AddExportFamily({"837"}, family_);
+    registry_.AddHandler({"837"}, x12::kReportModes, [this](x12::DispatchContext& ctx) {
+      ++seen_.calls;
+      seen_.files.push_back(ctx.file_name);
+      if (ctx.mode == x12::DispatchMode::kReportPdf) {
+        seen_.pdf_open_seen = ctx.run.pdf != nullptr;
+        if (ctx.run.pdf != nullptr) {
+          (void)ctx.run.pdf->NewPage();
+          for (const auto& row : ClaimRows(ctx)) {
+            (void)ctx.run.pdf->PlaceText("Claim " + row[3], 750, 20);
+          }
+        }
+        return x12::PartOutcome::Done();
+      }
+      std::string text;
+      for (const auto& row : ClaimRows(ctx)) text += "Claim " + row[3] + "\r\n";
+      return x12::PartOutcome::Done(text);
+    });
+    // The file-making modes: 113 and 114 return the text the driver writes;
+    // 110 and 111 write a file of their own.
+    registry_.AddHandler({"837"},
+                         {x12::DispatchMode::kClaimFiles, x12::DispatchMode::kStatusRequests,
+                          x12::DispatchMode::kOutput835, x12::DispatchMode::kHl7},
+                         [this](x12::DispatchContext& ctx) {
+                           ++seen_.calls;
+                           seen_.files.push_back(ctx.file_name);
+                           const std::string text = "ST*837*" + ctx.spec.destination_file + "~";
+                           if (ctx.mode == x12::DispatchMode::kClaimFiles ||
+                               ctx.mode == x12::DispatchMode::kStatusRequests) {
+                             const fs::path file = fs::path(ctx.spec.destination_folder) /
+                                                   (ctx.spec.destination_file + ".claim1");
+                             if (!WriteWholeFile(file, text)) {
+                               return x12::PartOutcome::Failed("cannot write " + file.string());
+                             }
+                             x12::PartOutcome done = x12::PartOutcome::Done();
+                             done.outputs.push_back(file.string());
+                             return done;
+                           }
+                           return x12::PartOutcome::Done(text);
+                         });
   }
 
   fs::path Copy(std::string_view fixture, const fs::path& to) {
@@ -174,7 +232,7 @@ class DriverTest : public ::testing::Test {
     return to;
   }
   ParseOutcome Parse(std::string type, std::string source, std::string destination,
-                     std::string options) {
+                     std::string options, ui::Ui* on = nullptr) {
     ParseRequest r;
     r.type = std::move(type);
     r.source = std::move(source);
@@ -182,12 +240,16 @@ class DriverTest : public ::testing::Test {
     r.options = std::move(options);
     r.working_folder = dir_;
     r.base_folder = dir_.string();
-    return RunParse(r);
+    r.clock = [] { return std::time_t{1796985723}; };  // 12/11/26 10:42:03 UTC
+    return RunParse(r, registry_, on != nullptr ? *on : headless_);
   }
 
-  fs::path dir_;
-  fs::path old_cwd_;
-  std::unique_ptr<ui::ScopedUi> ui_;
+  WorkingFolder folder_;
+  const fs::path dir_ = folder_.path();
+  ui::HeadlessUi headless_{nullptr};
+  ClaimRowsFamily family_;
+  Registry registry_;
+  Seen seen_;
 };
 
 TEST_F(DriverTest, SingleCsvRunLogsItsStepsAndWritesTheExport) {
@@ -217,48 +279,16 @@ TEST_F(DriverTest, SingleCsvRunLogsItsStepsAndWritesTheExport) {
   EXPECT_TRUE(EveryLineEndsInCrLf(run.log_text));
   EXPECT_TRUE(run.log_text.starts_with(
       "Qorvane Software Model QVK0M318 X12 Parser Log\r\nStarted 12/11/26  10:42:03\r\n"));
-  EXPECT_TRUE(run.log_text.ends_with("\r\nMap Log Data.\r\n\r\n"));
-  // No scratch or lock file is left behind but the lock file itself.
+  // No scratch file is left behind; the working files stay.
   for (const auto& entry : fs::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "in" || name == "out" || name == "parse.log" || name == "qvmap.log" ||
-                name == ".ardentix.lock")
+                name == "temp.log" || name == ".ardentix.lock")
         << name;
   }
-}
-
-TEST_F(DriverTest, OptionWordsAreNeverFoundInsideArguments) {
-  struct Case {
-    const char* options;
-    bool ow, ho, ml;
-    const char* map;
-  };
-  const Case cases[] = {
-      {"MAP=OWNERS.XML", false, false, false, "OWNERS.XML"},
-      {"FILTER=PATLNAME,HOLMES", false, false, false, nullptr},
-      {"FILTER=HO,OW", false, false, false, nullptr},  // the value piece is the filter's
-      {"DEBUG=ON,ML", false, false, true, nullptr},
-      {"HO,OW,MAP=qv837p.xml", true, true, false, "qv837p.xml"},
-      {"ho,ow", false, false, false, nullptr},  // the driver compares upper case exactly
-      {"HOOW", false, false, false, nullptr},   // words are whole pieces
-  };
-  for (const Case& c : cases) {
-    const OptionScan scan = ScanOptions(c.options);
-    EXPECT_EQ(scan.overwrite, c.ow) << c.options;
-    EXPECT_EQ(scan.header, c.ho) << c.options;
-    EXPECT_EQ(scan.multiple_logs, c.ml) << c.options;
-    EXPECT_EQ(scan.map.value_or("-"), c.map ? c.map : "-") << c.options;
+  for (const auto& entry : fs::directory_iterator(dir_ / "out")) {
+    EXPECT_EQ(entry.path().filename(), "claims.csv");
   }
-  EXPECT_EQ(CommandLineOptions("ho, map=Owners.Xml ,filter=patlname,holmes,selectmap=*.Xml"),
-            "HO, MAP=Owners.Xml ,FILTER=PATLNAME,HOLMES,SELECTMAP=*.Xml");
-  const OptionScan all = ScanOptions("IC,OW,MN,MO,HO,FL,MF,ML,MAP=a.xml,SELECTMAP=*.xml");
-  const std::vector<std::string> lines = {
-      " - Individual Claims Set to Yes.",  " - Overwrite Files Set to Yes.",
-      " - Maintain File Name Set to Yes.", " - Progress Meters set to Off.",
-      " - Header On File Set to Yes.",     " - Format is X12 Loop .",
-      " - Merge Files Set to Yes.",        " - Multiple Parse Logs.",
-      " - Map is being set using MAP=",    " - Map is being set using SELECTMAP="};
-  EXPECT_EQ(all.log_lines, lines);
 }
 
 TEST_F(DriverTest, BaseNamesAndDestinationKinds) {
@@ -297,7 +327,7 @@ TEST_F(DriverTest, MissingDestinationFolderStopsBeforeProcessing) {
   EXPECT_TRUE(Contains(steps, " - The Destination Folder does Not exist."));
   EXPECT_TRUE(Contains(steps, " -  Destination Control : 0"));
   EXPECT_FALSE(Contains(steps, " - Parse CSV."));
-  EXPECT_EQ(Seen().calls, 0);
+  EXPECT_EQ(family_.calls, 0);
 }
 
 TEST_F(DriverTest, UsageErrorsEndWithStatusTwo) {
@@ -324,49 +354,27 @@ TEST_F(DriverTest, UsageErrorsEndWithStatusTwo) {
       EXPECT_TRUE(Contains(Steps(run.log_text), step)) << c.type << ": " << step;
     }
   }
-  EXPECT_EQ(Seen().calls, 0);
-}
-
-TEST_F(DriverTest, OverwriteNeedsOwOrAYes) {
-  const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
-  ASSERT_TRUE(WriteWholeFile(dir_ / "claims.csv", "keep me"));
-  // Headless: the question takes "No", is logged with its answer, and the run ends with 3.
-  ParseOutcome run = Parse("CSV", source.string(), "", "HO");
-  EXPECT_EQ(run.exit_status, 3);
-  EXPECT_EQ(Read(dir_ / "claims.csv"), "keep me");
-  const std::vector<std::string> steps = Steps(run.log_text);
-  EXPECT_TRUE(Contains(steps, " - Overwite File?: claims.csv already exists. Overwrite it? -> No"));
-  EXPECT_TRUE(Contains(steps, " - CSV Not Created "));
-  EXPECT_EQ(Seen().calls, 0);
-
-  // A person answering Yes, and OW without a question.
-  {
-    auto scripted = std::make_unique<ui::ScriptedUi>();
-    ui::ScriptedUi* script = scripted.get();
-    script->AnswerYesNo(true);
-    ui::ScopedUi scope(std::move(scripted));
-    run = Parse("CSV", source.string(), "", "");
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(script->ScriptDone());
-  }
-  EXPECT_TRUE(Read(dir_ / "claims.csv").starts_with("BATCH0001,"));
-  run = Parse("CSV", source.string(), "", "HO,OW");
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(Read(dir_ / "claims.csv").starts_with("BATCH,"));
+  EXPECT_EQ(family_.calls, 0);
 }
 
 TEST_F(DriverTest, FailuresAreNeverLoggedAsCreated) {
   const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
-  Seen().fail_exports = true;
-  for (const char* type : {"DBF", "XML", "ODBC", "TXT"}) {
+  family_.fail = true;
+  for (const char* type : {"DBF", "XML", "ODBC"}) {
     const ParseOutcome run = Parse(type, source.string(), "dsn.db:claims", "OW");
     EXPECT_EQ(run.exit_status, 3) << type;
     EXPECT_FALSE(Contains(Steps(run.log_text), " - Created ")) << type << run.log_text;
     EXPECT_TRUE(Contains(Steps(run.log_text), " Not Created ")) << type;
   }
+  EXPECT_FALSE(FileExists(dir_ / "dsn.db:claims.xml"));
   // No handler at all for the file's type: nothing is exported either.
-  x12::SetHandlerTable({});
-  const ParseOutcome run = Parse("ODBC", source.string(), "dsn.db:claims", "");
+  Registry empty;
+  ParseRequest r;
+  r.type = "ODBC";
+  r.source = source.string();
+  r.destination = "dsn.db:claims";
+  r.working_folder = dir_;
+  const ParseOutcome run = RunParse(r, empty, headless_);
   EXPECT_EQ(run.exit_status, 3);
   EXPECT_TRUE(Contains(Steps(run.log_text), " - ODBC Not Created dsn.db:claims"));
 }
@@ -396,41 +404,31 @@ TEST_F(DriverTest, CreatedLinesNameTheRealOutputs) {
             "Claim PATACCT1001\r\nClaim PATACCT1002\r\nClaim PATACCT1003\r\nClaim PATACCT2001\r\n");
 }
 
-TEST_F(DriverTest, CreatedFilesWriteWhatTheHandlersReturn) {
-  // The handler's text (here "ST*837*" + DESTINATIONFILE + "~") goes to
-  // base + "." + extension; folder runs add CR LF.
+TEST_F(DriverTest, CreatedFilesAreWhatTheHandlersWroteOrReturned) {
+  // 835 and HL7: the handler's text goes to base + "." + extension (folder
+  // runs add CR LF); 837 and 276: the files the handler wrote are logged.
   Copy("sample837p.x12", dir_ / "in" / "claims.x12");
   fs::create_directories(dir_ / "out");
   const std::string in = (dir_ / "in").string(), out = (dir_ / "out").string();
   struct Case {
     const char* type;
     std::string source;
-    std::string file;  // empty: the handler's own files only
+    std::string file;
     std::string bytes;
   };
   const Case cases[] = {
       {"835", in + "/claims.x12", out + "/claims..835", "ST*837*claims~"},
       {"HL7", in + "/claims.x12", out + "/claims..txt", "ST*837*claims~"},
-      {"837", in + "/claims.x12", "", ""},
-      {"837", in, out + "/claims..837", "ST*837*claims~\r\n"},
-      {"276", in, out + "/claims..276", "ST*837*claims~\r\n"},
+      {"837", in + "/claims.x12", out + "/claims.claim1", "ST*837*claims~"},
+      {"276", in, out + "/claims.claim1", "ST*837*claims~"},
       {"835", in, out + "/claims..835", "ST*837*claims~\r\n"},
   };
   for (const Case& c : cases) {
     const ParseOutcome run = Parse(c.type, c.source, out, "OW");
     EXPECT_EQ(run.exit_status, 0) << c.type << " " << c.source << run.log_text;
-    if (c.file.empty()) {
-      EXPECT_FALSE(Contains(Steps(run.log_text), " - Created ")) << c.type;
-    } else {
-      EXPECT_TRUE(Contains(Steps(run.log_text), " - Created " + c.file)) << c.type;
-      EXPECT_EQ(Read(c.file), c.bytes) << c.type;
-    }
+    EXPECT_TRUE(Contains(Steps(run.log_text), " - Created " + c.file)) << c.type << run.log_text;
+    EXPECT_EQ(Read(c.file), c.bytes) << c.type;
   }
-  // A handler that returns nothing has created nothing.
-  x12::SetHandlerTable({});
-  const ParseOutcome run = Parse("837", in + "/claims.x12", out, "OW");
-  EXPECT_EQ(run.exit_status, 3);
-  EXPECT_TRUE(Contains(Steps(run.log_text), " - 837 Not Created "));
 }
 
 TEST_F(DriverTest, OutputThatIsTheSourceIsRefused) {
@@ -441,7 +439,7 @@ TEST_F(DriverTest, OutputThatIsTheSourceIsRefused) {
   EXPECT_EQ(run.exit_status, 3);
   EXPECT_EQ(Read(source), before);
   EXPECT_TRUE(Contains(Steps(run.log_text), " - The output is the same file as the source : "));
-  EXPECT_EQ(Seen().calls, 0);
+  EXPECT_EQ(family_.calls, 0);
 }
 
 TEST_F(DriverTest, FolderRunSortsNamesSkipsOtherFilesAndKeepsNamesApart) {
@@ -486,10 +484,6 @@ TEST_F(DriverTest, FolderRunSortsNamesSkipsOtherFilesAndKeepsNamesApart) {
             "BATCH0001,NORTHSIDE FAMILY PRACTICE,HUDSON,PATACCT1002,85,1\r\n"
             "BATCH0001,NORTHSIDE FAMILY PRACTICE,HUDSON,PATACCT1003,240,2\r\n"
             "BATCH0002,RIVERSIDE PEDIATRICS,WATSON,PATACCT2001,120,1\r\n");
-  // Folder exports log the dispatcher's text after the time.
-  EXPECT_NE(
-      run.log_text.find("10:42:03 File Created " + (dir_ / "out" / "b.csv").string() + "\r\n"),
-      std::string::npos);
 }
 
 TEST_F(DriverTest, FolderRunInTheWorkingFolderSkipsTheRunsOwnFiles) {
@@ -532,19 +526,17 @@ TEST_F(DriverTest, BlockModeGivesTheWholeFileResult) {
   fs::create_directories(dir_ / "blocks");
   ParseOutcome run = Parse("XML", source.string(), (dir_ / "whole").string(), "OW");
   ASSERT_EQ(run.exit_status, 0) << run.log_text;
-  const int whole_calls = Seen().calls;
+  const int whole_calls = family_.calls;
   // Blocks of 100 bytes: every billing-provider and subscriber level is a block.
   ASSERT_TRUE(WriteWholeFile(dir_ / "qv.ini", "[X12PARSER]\r\nFILEREADBLOCK=100\r\nCOMMAND=0\r\n"));
   run = Parse("XML", source.string(), (dir_ / "blocks").string(), "OW");
   ASSERT_EQ(run.exit_status, 0) << run.log_text;
-  EXPECT_GT(Seen().calls - whole_calls, 2);
+  EXPECT_GT(family_.calls - whole_calls, 2);
   EXPECT_EQ(Read(dir_ / "blocks" / "claims.xml"), Read(dir_ / "whole" / "claims.xml"));
   EXPECT_NE(Read(dir_ / "blocks" / "claims.xml").find("RIVERSIDE PEDIATRICS"), std::string::npos);
-  // The blocks went through unique scratch files that are gone now.
-  for (const std::string& file : Seen().files) {
-    if (file == source.string()) continue;
-    EXPECT_TRUE(fs::path(file).filename().string().starts_with("tmp")) << file;
-    EXPECT_FALSE(fs::exists(file)) << file;
+  // The blocks' scratch files are gone, and only the output is in its folder.
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(e.path().filename().string().starts_with("tmp")) << e.path();
   }
   for (const auto& e : fs::directory_iterator(dir_ / "blocks")) {
     EXPECT_EQ(e.path().filename(), "claims.xml");
@@ -555,54 +547,143 @@ TEST_F(DriverTest, PdfDocumentIsOpenAroundTheRunUnlessIndividualClaims) {
   const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
   ParseOutcome run = Parse("PDF", source.string(), "", "OW");
   EXPECT_EQ(run.exit_status, 0) << run.log_text;
-  EXPECT_TRUE(Seen().pdf_open_seen);
+  EXPECT_TRUE(seen_.pdf_open_seen);
   EXPECT_TRUE(Read(dir_ / "claims.pdf").starts_with("%PDF-1.3"));
   EXPECT_TRUE(Contains(Steps(run.log_text), " - Created claims.pdf"));
-  EXPECT_FALSE(PdfIsOpen());
   run = Parse("PDF", source.string(), "", "OW,IC");
-  EXPECT_FALSE(Seen().pdf_open_seen);
-  EXPECT_FALSE(PdfIsOpen());
+  EXPECT_FALSE(seen_.pdf_open_seen);
 }
 
 TEST_F(DriverTest, MapOptionAndMultipleLogs) {
   const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
-  ASSERT_TRUE(WriteWholeFile(dir_ / "Owners.xml", "<map/>"));
+  ASSERT_TRUE(WriteWholeFile(dir_ / "Owners.xml", "<FIELD>CLAIM</FIELD>"));
   ParseOutcome run = Parse("CSV", source.string(), "", "OW,map=Owners.xml,ML");
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(CurrentMapFile().substr(CurrentMapFile().size() - 10), "Owners.xml");
   EXPECT_TRUE(Contains(Steps(run.log_text), " - Map is being set using MAP="));
+  EXPECT_EQ(Read(dir_ / "claims.csv"),
+            "PATACCT1001\r\nPATACCT1002\r\nPATACCT1003\r\nPATACCT2001\r\n");
   EXPECT_EQ(run.log_file, dir_ / "PARSE121126104203.LOG");
   EXPECT_EQ(Read(dir_ / "PARSE121126104203.LOG"), run.log_text);
   EXPECT_FALSE(FileExists(dir_ / "parse.log"));
 
   run = Parse("CSV", source.string(), "", "OW,MAP=missing.xml");
-  EXPECT_EQ(CurrentMapFile(), "");
   EXPECT_TRUE(Contains(Steps(run.log_text), " - Map File Not Found : missing.xml"));
+  EXPECT_TRUE(Read(dir_ / "claims.csv").starts_with("BATCH0001,"));  // the default map
   EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST_F(DriverTest, SelectMapTakesTheChosenFile) {
   const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
-  ASSERT_TRUE(WriteWholeFile(dir_ / "Chosen.xml", "<map/>"));
-  auto scripted = std::make_unique<ui::ScriptedUi>();
-  ui::ScriptedUi* script = scripted.get();
-  script->ChooseFileResult((dir_ / "Chosen.xml").string());
-  ui::ScopedUi scope(std::move(scripted));
-  const ParseOutcome run = Parse("CSV", source.string(), "", "OW,SELECTMAP=*.Xml");
+  ASSERT_TRUE(WriteWholeFile(dir_ / "Chosen.xml", "<FIELD>SUBSCRIBER</FIELD>"));
+  ui::ScriptedUi script;
+  script.ChooseFileResult((dir_ / "Chosen.xml").string());
+  const ParseOutcome run = Parse("CSV", source.string(), "", "OW,SELECTMAP=*.Xml", &script);
   EXPECT_EQ(run.exit_status, 0);
-  ASSERT_EQ(script->file_choosers().size(), 1u);
-  EXPECT_EQ(script->file_choosers()[0].title, "Select a Map File");
-  EXPECT_EQ(script->file_choosers()[0].masks, std::vector<std::string>{"*.Xml"});
-  EXPECT_TRUE(CurrentMapFile().ends_with("Chosen.xml")) << CurrentMapFile();
+  ASSERT_EQ(script.file_choosers().size(), 1u);
+  EXPECT_EQ(script.file_choosers()[0].title, "Select a Map File");
+  EXPECT_EQ(script.file_choosers()[0].masks, std::vector<std::string>{"*.Xml"});
+  EXPECT_TRUE(Read(dir_ / "claims.csv").starts_with("HOLMES\r\n"));
   EXPECT_TRUE(Contains(Steps(run.log_text), " - Map is being set using SELECTMAP="));
 }
 
-TEST_F(DriverTest, MetersOffStaysOff) {
+TEST_F(DriverTest, MetersOffStaysOffForTheRestOfTheRun) {
   const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
-  ui::SetMetersOff(false);
-  Parse("CSV", source.string(), "", "OW,MO");
-  EXPECT_TRUE(ui::MetersOff());
-  ui::SetMetersOff(false);
+  ui::ScriptedUi script;
+  Parse("CSV", source.string(), "", "OW", &script);
+  EXPECT_TRUE(script.HasLine("meter open: Exporting 837 | Please Stand By.."));
+  ui::ScriptedUi quiet;
+  Parse("CSV", source.string(), "", "OW,MO", &quiet);
+  EXPECT_TRUE(quiet.meters().off());
+  for (const std::string& line : quiet.transcript()) {
+    EXPECT_FALSE(line.starts_with("meter")) << line;
+  }
+}
+
+TEST_F(DriverTest, AWorkingFolderOtherThanTheCurrentOneHoldsSettingsMapsAndLogs) {
+  // The run works in `work`; the process stays in the test's folder.
+  const fs::path work = dir_ / "work";
+  fs::create_directories(work);
+  const fs::path source = Copy("sample837p.x12", dir_ / "in" / "claims.x12");
+  fs::create_directories(dir_ / "out");
+  ASSERT_TRUE(WriteWholeFile(work / "mine.csv", "CLAIM,AMOUNT\r\n"));
+  ASSERT_TRUE(WriteWholeFile(work / "qv.ini", "[X12PARSER]\r\nMERGEST=OFF\r\nCOMMAND=0\r\n"));
+  ASSERT_TRUE(WriteWholeFile(work / "separate.dat", ";"));
+  Copy("multi_set.x12", dir_ / "in" / "multi.x12");
+  ParseRequest r;
+  r.type = "CSV";
+  r.source = (dir_ / "in").string();
+  r.destination = (dir_ / "out").string();
+  r.options = "HO,OW,MAP=mine.csv";
+  r.working_folder = work;
+  const ParseOutcome run = RunParse(r, registry_, headless_);
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  // The map named relative to the working folder, with its separator;
+  // MERGEST=OFF from its qv.ini keeps the sets apart.
+  EXPECT_EQ(Read(dir_ / "out" / "claims.csv"),
+            "CLAIM;AMOUNT\r\nPATACCT1001;150\r\nPATACCT1002;85\r\nPATACCT1003;240\r\n"
+            "PATACCT2001;120\r\n");
+  EXPECT_TRUE(FileExists(dir_ / "out" / "multi_ST2.csv"));
+  EXPECT_FALSE(FileExists(dir_ / "out" / "multi.csv"));
+  for (const char* log : {"parse.log", "temp.log", "qvmap.log"}) {
+    EXPECT_TRUE(FileExists(work / log)) << log;
+    EXPECT_FALSE(FileExists(dir_ / log)) << log;
+  }
+  EXPECT_NE(Read(work / "parse.log").find("Map File : mine.csv"), std::string::npos);
+}
+
+// A family that a test alone registers: its own type word "TOY" answered by
+// a handler for the made-up ST01 "999T" that writes one file. Nothing of
+// the driver, the dispatcher or main.cc knows of it.
+TEST_F(DriverTest, AFamilyRegisteredInATestRunsEndToEnd) {
+  Registry registry;
+  OutputKind toy{"TOY", " - Parse TOY.", x12::DispatchMode::kHl7, "TOY", Writes::kHandlerFiles, "",
+                 "",    std::nullopt,    "a toy output"};
+  registry.AddOutputKind(toy);
+  registry.AddHandler({"999T"}, {x12::DispatchMode::kHl7}, [](x12::DispatchContext& ctx) {
+    bool toy = false;
+    for (std::size_t i = 1; i < ctx.list.size(); ++i) toy = toy || ctx.list.Id(i) == "TOY";
+    if (!toy) return x12::PartOutcome::Failed("the toy set is too short");
+    const fs::path file = ctx.spec.destination_file + ".toy";
+    if (!WriteWholeFile(file, "toy of " + ctx.transaction_type)) {
+      return x12::PartOutcome::Failed("cannot write " + file.string());
+    }
+    x12::PartOutcome done = x12::PartOutcome::Done();
+    done.outputs.push_back(file.string());
+    return done;
+  });
+  auto toy_file = [this](const std::string& name, const std::string& body) {
+    const std::string isa =
+        "ISA*00*          *00*          *ZZ*S              *ZZ*R              *230101*1200*^*"
+        "00501*000000001*0*P*:~";
+    const fs::path p = dir_ / name;
+    WriteWholeFile(p, isa + "GS*XX*S*R*20230101*1200*1*X*005010~ST*999T*0001~" + body +
+                          "SE*3*0001~GE*1*1~IEA*1*000000001~");
+    return p.string();
+  };
+  auto parse = [&](const std::string& source) {
+    ParseRequest r;
+    r.type = "TOY";
+    r.source = source;
+    r.working_folder = dir_;
+    return RunParse(r, registry, headless_);
+  };
+  ParseOutcome run = parse(toy_file("a.x12", "TOY*1~"));
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - Parse TOY."));
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - Created a.toy"));
+  EXPECT_EQ(Read(dir_ / "a.toy"), "toy of 999T");
+
+  // The handler fails: "Not Created" and status 3.
+  run = parse(toy_file("b.x12", ""));
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - TOY Not Created "));
+  EXPECT_FALSE(Contains(Steps(run.log_text), " - Created "));
+  EXPECT_NE(run.note.find("the toy set is too short"), std::string::npos) << run.note;
+
+  // A file of another type has no handler for the word.
+  run = parse(Copy("sample837p.x12", dir_ / "c.x12").string());
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - TOY Not Created "));
 }
 
 }  // namespace

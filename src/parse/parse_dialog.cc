@@ -14,16 +14,6 @@ using ui::Cells;
 using ui::Dialog;
 using ui::Event;
 
-TablePicker& PickerSlot() {
-  static TablePicker picker;
-  return picker;
-}
-
-std::function<std::vector<std::string>()>& ListerSlot() {
-  static std::function<std::vector<std::string>()> lister;
-  return lister;
-}
-
 constexpr const char* kTitle = "X12 Parser";
 
 struct Switch {
@@ -51,13 +41,7 @@ const std::vector<std::string>& DialogTypeWords() {
   return words;
 }
 
-void SetOdbcTablePicker(TablePicker picker) { PickerSlot() = std::move(picker); }
-
-void SetDataSourceLister(std::function<std::vector<std::string>()> lister) {
-  ListerSlot() = std::move(lister);
-}
-
-std::string OutputTypeDialog() {
+std::string OutputTypeDialog(ui::Ui& ui) {
   Dialog d("Parser Output Type", 200, 16 * 16);
   auto chosen = std::make_shared<std::string>();
   int row = 1;
@@ -68,12 +52,13 @@ std::string OutputTypeDialog() {
       dialog.Close(1);
     });
   }
-  ui::CurrentUi().RunModal(d);
+  ui.RunModal(d);
   return *chosen;
 }
 
-std::string SelectDsnDialog(std::optional<std::vector<std::string>> sources) {
-  if (!sources && ListerSlot()) sources = ListerSlot()();
+std::string SelectDsnDialog(ui::Ui& ui, const OdbcPickers& odbc,
+                            std::optional<std::vector<std::string>> sources) {
+  if (!sources && odbc.list_sources) sources = odbc.list_sources();
   if (!sources) {
     sources.emplace();
     for (const OdbcDataSource& s : ListOdbcDataSources()) sources->push_back(s.name);
@@ -94,13 +79,13 @@ std::string SelectDsnDialog(std::optional<std::vector<std::string>> sources) {
     if (row < 0 || static_cast<std::size_t>(row) >= list.RowCount()) return std::string();
     return std::string(TrimRightBlanks(list.Row(static_cast<std::size_t>(row))));
   };
-  d.OnClick("select_table", [selected_dsn](Dialog& dialog, const Event&) {
+  d.OnClick("select_table", [selected_dsn, &ui, &odbc](Dialog& dialog, const Event&) {
     const std::string dsn = selected_dsn(dialog);
-    if (!PickerSlot()) {
-      ui::CurrentUi().Notice("Select Table is not available yet in this version.", "Select DSN");
+    if (!odbc.pick_table) {
+      ui.Notice("Select Table is not available yet in this version.", "Select DSN");
       return;
     }
-    if (auto table = PickerSlot()(dsn)) dialog.SetText("table", *table);
+    if (auto table = odbc.pick_table(dsn)) dialog.SetText("table", *table);
   });
   d.OnClick("cancel", [result](Dialog& dialog, const Event&) {
     result->clear();
@@ -110,13 +95,14 @@ std::string SelectDsnDialog(std::optional<std::vector<std::string>> sources) {
     *result = selected_dsn(dialog) + ":" + std::string(TrimRightBlanks(dialog.Text("table")));
     dialog.Close(1);
   });
-  ui::CurrentUi().RunModal(d);
+  ui.RunModal(d);
   return *result;
 }
 
-std::unique_ptr<Dialog> BuildParseDialog(const x12::ParseSpec& spec,
+std::unique_ptr<Dialog> BuildParseDialog(ui::Ui& ui, const x12::ParseSpec& spec,
                                          const std::string& working_folder,
-                                         std::shared_ptr<x12::ParseSpec> out) {
+                                         std::shared_ptr<x12::ParseSpec> out,
+                                         const OdbcPickers& odbc) {
   namespace id = parse_ids;
   *out = spec;
   auto d = std::make_unique<Dialog>(kTitle, 70 * ui::Units::kCol, 22 * ui::Units::kRow);
@@ -176,46 +162,48 @@ std::unique_ptr<Dialog> BuildParseDialog(const x12::ParseSpec& spec,
   };
   d->OnClick(id::kExit, exit);
   d->OnClose(exit);
-  d->OnClick(id::kTypeButton, [](Dialog& dialog, const Event&) {
-    const std::string word = OutputTypeDialog();
+  d->OnClick(id::kTypeButton, [&ui](Dialog& dialog, const Event&) {
+    const std::string word = OutputTypeDialog(ui);
     if (word.empty()) return;
     dialog.SetText(id::kType, word);
     if (word == "837") SetSwitch(dialog, id::kIndividual, true);
   });
-  d->OnClick(id::kSourceFile, [working_folder](Dialog& dialog, const Event&) {
+  d->OnClick(id::kSourceFile, [working_folder, &ui](Dialog& dialog, const Event&) {
     ui::FileChooserSpec chooser;
     chooser.title = "Select X12 File";
     chooser.folder = working_folder;
     chooser.masks = {"*.*"};
-    if (auto file = ui::CurrentUi().ChooseFile(chooser)) dialog.SetText(id::kSource, *file);
+    if (auto file = ui.ChooseFile(chooser)) dialog.SetText(id::kSource, *file);
   });
-  d->OnClick(id::kSourceFolder, [working_folder](Dialog& dialog, const Event&) {
-    if (auto folder = ui::CurrentUi().ChooseFolder("Source Folder", working_folder)) {
+  d->OnClick(id::kSourceFolder, [working_folder, &ui](Dialog& dialog, const Event&) {
+    if (auto folder = ui.ChooseFolder("Source Folder", working_folder)) {
       dialog.SetText(id::kSource, *folder);
     }
   });
-  d->OnClick(id::kDestinationFile, [working_folder, type_word](Dialog& dialog, const Event&) {
-    if (type_word(dialog) == "ODBC") {
-      dialog.SetText(id::kDestination, SelectDsnDialog());
-      return;
-    }
-    ui::FileChooserSpec chooser;
-    chooser.title = "Destination File";
-    chooser.folder = working_folder;
-    chooser.masks = {"*.*"};
-    chooser.save = true;
-    if (auto file = ui::CurrentUi().ChooseFile(chooser)) dialog.SetText(id::kDestination, *file);
-  });
-  d->OnClick(id::kDestinationFolder, [working_folder, type_word](Dialog& dialog, const Event&) {
-    if (type_word(dialog) == "ODBC") {
-      dialog.SetText(id::kDestination, "");
-      return;
-    }
-    if (auto folder = ui::CurrentUi().ChooseFolder("Destination Folder", working_folder)) {
-      dialog.SetText(id::kDestination, *folder);
-    }
-  });
-  d->OnClick(id::kBegin, [out, type_word](Dialog& dialog, const Event&) {
+  d->OnClick(id::kDestinationFile,
+             [working_folder, type_word, &ui, odbc](Dialog& dialog, const Event&) {
+               if (type_word(dialog) == "ODBC") {
+                 dialog.SetText(id::kDestination, SelectDsnDialog(ui, odbc));
+                 return;
+               }
+               ui::FileChooserSpec chooser;
+               chooser.title = "Destination File";
+               chooser.folder = working_folder;
+               chooser.masks = {"*.*"};
+               chooser.save = true;
+               if (auto file = ui.ChooseFile(chooser)) dialog.SetText(id::kDestination, *file);
+             });
+  d->OnClick(id::kDestinationFolder,
+             [working_folder, type_word, &ui](Dialog& dialog, const Event&) {
+               if (type_word(dialog) == "ODBC") {
+                 dialog.SetText(id::kDestination, "");
+                 return;
+               }
+               if (auto folder = ui.ChooseFolder("Destination Folder", working_folder)) {
+                 dialog.SetText(id::kDestination, *folder);
+               }
+             });
+  d->OnClick(id::kBegin, [out, type_word, &ui](Dialog& dialog, const Event&) {
     out->parse_type = type_word(dialog);
     out->source_file = dialog.Text(id::kSource);
     out->destination_folder = dialog.Text(id::kDestination);
@@ -233,20 +221,21 @@ std::unique_ptr<Dialog> BuildParseDialog(const x12::ParseSpec& spec,
     if (!TrimBlanks(dialog.Text(id::kOptions)).empty()) add(dialog.Text(id::kOptions));
     out->parse_options = options;
     if (TrimBlanks(out->parse_type).empty()) {
-      ui::CurrentUi().Message("Parser Output Type Required.", kTitle, ui::MessageIcon::kStop);
+      ui.Message("Parser Output Type Required.", kTitle, ui::MessageIcon::kStop);
     }
     if (TrimBlanks(out->source_file).empty()) {
-      ui::CurrentUi().Message("Source File or Folder Required.", kTitle, ui::MessageIcon::kStop);
+      ui.Message("Source File or Folder Required.", kTitle, ui::MessageIcon::kStop);
     }
     dialog.Close(1);
   });
   return d;
 }
 
-x12::ParseSpec ParseDialog(const x12::ParseSpec& spec, const std::string& working_folder) {
+x12::ParseSpec ParseDialog(ui::Ui& ui, const x12::ParseSpec& spec,
+                           const std::string& working_folder, const OdbcPickers& odbc) {
   auto out = std::make_shared<x12::ParseSpec>();
-  std::unique_ptr<Dialog> d = BuildParseDialog(spec, working_folder, out);
-  ui::CurrentUi().RunModal(*d);
+  std::unique_ptr<Dialog> d = BuildParseDialog(ui, spec, working_folder, out, odbc);
+  ui.RunModal(*d);
   // A backend that closes the dialog without running it (unattended runs)
   // leaves the request as it came, with no type.
   if (!d->closed() || d->result() == 0) out->parse_type.clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/dialog.h"
+#include "ui/ui.h"
 #include "x12/parse_spec.h"
 
 namespace ardentix::parse {
@@ -46,36 +47,39 @@ inline constexpr const char* kOptions = "options";
 inline constexpr const char* kBegin = "begin";
 }  // namespace parse_ids
 
-// The parse dialog for `spec` (type, source and destination are shown;
-// the words IC, OW, HO and MF of its options set the switches and the other
-// words fill "Options :"). Choosers start in `working_folder`. Returns the
-// edited request: "Exit" (and the close box) empty PARSETYPE.
-x12::ParseSpec ParseDialog(const x12::ParseSpec& spec, const std::string& working_folder);
+// What "Select DSN" offers: the data-source names (unset: the driver
+// manager's list) and the "Select Table" picker of the ODBC viewer (unset:
+// the button shows a notice).
+using TablePicker = std::function<std::optional<std::string>(const std::string& dsn)>;
+struct OdbcPickers {
+  std::function<std::vector<std::string>()> list_sources;
+  TablePicker pick_table;
+};
+
+// The parse dialog for `spec` on `ui` (type, source and destination are
+// shown; the words IC, OW, HO and MF of its options set the switches and the
+// other words fill "Options :"). Choosers start in `working_folder`. Returns
+// the edited request: "Exit" (and the close box) empty PARSETYPE.
+x12::ParseSpec ParseDialog(ui::Ui& ui, const x12::ParseSpec& spec,
+                           const std::string& working_folder, const OdbcPickers& odbc = {});
 
 // The dialog model itself, for callers that show it their own way. The
-// result is in `*out` once the dialog has closed.
-std::unique_ptr<ui::Dialog> BuildParseDialog(const x12::ParseSpec& spec,
+// result is in `*out` once the dialog has closed. `ui` and `odbc` must
+// outlive the dialog.
+std::unique_ptr<ui::Dialog> BuildParseDialog(ui::Ui& ui, const x12::ParseSpec& spec,
                                              const std::string& working_folder,
-                                             std::shared_ptr<x12::ParseSpec> out);
+                                             std::shared_ptr<x12::ParseSpec> out,
+                                             const OdbcPickers& odbc);
 
 // "Parser Output Type": the chosen word, or empty when closed without one.
-std::string OutputTypeDialog();
+std::string OutputTypeDialog(ui::Ui& ui);
 
 // "Select DSN": the data sources offered (the last one preselected) and the
 // table typed or picked. Returns DSN + ":" + table (each without trailing
-// blanks), or empty text after "Cancel". Without `sources` the driver
-// manager's list is used.
-std::string SelectDsnDialog(std::optional<std::vector<std::string>> sources = std::nullopt);
-
-// The data-source names "Select DSN" offers when none are given: the
-// driver manager's list, or what a test installs here (nullptr restores it).
-void SetDataSourceLister(std::function<std::vector<std::string>()> lister);
-
-// "Select Table" in "Select DSN" connects to the source and lets the user
-// pick a table; the ODBC viewer registers that here. Without one the button
-// shows a notice.
-using TablePicker = std::function<std::optional<std::string>(const std::string& dsn)>;
-void SetOdbcTablePicker(TablePicker picker);
+// blanks), or empty text after "Cancel". Without `sources` the pickers'
+// list, else the driver manager's list is used.
+std::string SelectDsnDialog(ui::Ui& ui, const OdbcPickers& odbc,
+                            std::optional<std::vector<std::string>> sources = std::nullopt);
 
 }  // namespace ardentix::parse
 

@@ -22,6 +22,7 @@ class ParseDialogTest : public ::testing::Test {
   }
   ui::ScriptedUi* ui_ = nullptr;
   std::unique_ptr<ui::ScopedUi> scope_;
+  OdbcPickers odbc_;
 };
 
 TEST_F(ParseDialogTest, BeginBuildsTheOptionsInTheirOrder) {
@@ -50,7 +51,7 @@ TEST_F(ParseDialogTest, BeginBuildsTheOptionsInTheirOrder) {
     d.Fire(Event::Click("type:837"));
   });
   ui_->ChooseFolderResult("/data/in");
-  const x12::ParseSpec spec = ParseDialog({}, "/work");
+  const x12::ParseSpec spec = ParseDialog(*ui_, {}, "/work", odbc_);
   EXPECT_EQ(spec.parse_type, "837");
   EXPECT_EQ(spec.source_file, "/data/in");
   EXPECT_EQ(spec.parse_options, "IC,MF,ml,MAP=Owners.xml");
@@ -70,7 +71,7 @@ TEST_F(ParseDialogTest, RequestShowsAndMissingPartsAreSaid) {
   in.parse_type = "CSV";
   in.destination_folder = "/out";
   in.parse_options = "OW,MO";
-  const x12::ParseSpec spec = ParseDialog(in, "/work");
+  const x12::ParseSpec spec = ParseDialog(*ui_, in, "/work", odbc_);
   EXPECT_EQ(spec.parse_options, "OW,HO,MO");
   EXPECT_TRUE(ui_->HasLine("message: X12 Parser: Source File or Folder Required."));
   EXPECT_FALSE(ui_->HasLine("message: X12 Parser: Parser Output Type Required."));
@@ -81,11 +82,11 @@ TEST_F(ParseDialogTest, ExitEmptiesTheType) {
   x12::ParseSpec in;
   in.parse_type = "CSV";
   in.source_file = "/in.x12";
-  EXPECT_EQ(ParseDialog(in, "/work").parse_type, "");
+  EXPECT_EQ(ParseDialog(*ui_, in, "/work", odbc_).parse_type, "");
 }
 
 TEST_F(ParseDialogTest, OdbcDestinationComesFromSelectDsn) {
-  SetDataSourceLister([] { return std::vector<std::string>{"reports", "warehouse"}; });
+  odbc_.list_sources = [] { return std::vector<std::string>{"reports", "warehouse"}; };
   ui_->PlayDialog([](Dialog& d) {
     d.Fire(Event::Click(id::kDestinationFile));
     EXPECT_EQ(d.Text(id::kDestination), "warehouse:claims");
@@ -101,15 +102,14 @@ TEST_F(ParseDialogTest, OdbcDestinationComesFromSelectDsn) {
   x12::ParseSpec in;
   in.parse_type = "ODBC";
   in.source_file = "/in.x12";
-  EXPECT_EQ(ParseDialog(in, "/work").destination_folder, "warehouse:claims");
+  EXPECT_EQ(ParseDialog(*ui_, in, "/work", odbc_).destination_folder, "warehouse:claims");
   // "Folder" gives no destination for ODBC.
   ui_->PlayDialog([](Dialog& d) {
     d.Fire(Event::Click(id::kDestinationFolder));
     d.Fire(Event::Click(id::kBegin));
   });
   in.destination_folder = "old:table";
-  EXPECT_EQ(ParseDialog(in, "/work").destination_folder, "");
-  SetDataSourceLister(nullptr);
+  EXPECT_EQ(ParseDialog(*ui_, in, "/work", odbc_).destination_folder, "");
   EXPECT_TRUE(ui_->ScriptDone());
 }
 
@@ -120,20 +120,20 @@ TEST_F(ParseDialogTest, SelectDsnGivesSourceAndTable) {
     d.Fire(Event::Change("table", "claims  "));
     d.Fire(Event::Click("continue"));
   });
-  EXPECT_EQ(SelectDsnDialog(std::vector<std::string>{"reports  ", "warehouse"}), "reports:claims");
+  EXPECT_EQ(SelectDsnDialog(*ui_, odbc_, std::vector<std::string>{"reports  ", "warehouse"}),
+            "reports:claims");
   ui_->PlayDialog([](Dialog& d) {
     d.Fire(Event::Change("table", "claims"));
     d.Fire(Event::Click("cancel"));
   });
-  EXPECT_EQ(SelectDsnDialog(std::vector<std::string>{"reports"}), "");
+  EXPECT_EQ(SelectDsnDialog(*ui_, odbc_, std::vector<std::string>{"reports"}), "");
   // "Select Table" asks the registered picker for the chosen source.
-  SetOdbcTablePicker([](const std::string& dsn) { return std::optional<std::string>(dsn + "_t"); });
+  odbc_.pick_table = [](const std::string& dsn) { return std::optional<std::string>(dsn + "_t"); };
   ui_->PlayDialog([](Dialog& d) {
     d.Fire(Event::Click("select_table"));
     d.Fire(Event::Click("continue"));
   });
-  EXPECT_EQ(SelectDsnDialog(std::vector<std::string>{"a", "b"}), "b:b_t");
-  SetOdbcTablePicker(nullptr);
+  EXPECT_EQ(SelectDsnDialog(*ui_, odbc_, std::vector<std::string>{"a", "b"}), "b:b_t");
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 #include "common/text.h"
 #include "shell/splash.h"
 #include "ui/ui.h"
-#if ARDENTIX_HAVE_UTILITIES
-#include "utilities/ini_editor.h"
-#endif
 
 namespace ardentix::shell {
 
@@ -105,9 +102,6 @@ ActionTable DefaultActions() {
     ui::CurrentUi().RunModal(*dialog);
   });
   table.Set(action::kX12Folder, [](ActionContext&) { SetX12FolderFromMenu(); });
-#if ARDENTIX_HAVE_UTILITIES
-  table.Set(action::kIniEditor, [](ActionContext&) { utilities::RunIniEditor("."); });
-#endif
   table.Set(action::kDocumentation, [](ActionContext& c) {
     ShowWebPage("Product Documentation", DocumentationAddress(c.state), false);
   });

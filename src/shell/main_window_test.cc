@@ -223,13 +223,7 @@ TEST(MainWindow, ShellDialogsOpenFromTheMenu) {
   for (int i = 0; i < 5; ++i) f.scripted->PlayDialog(note);
   f.scripted->ChooseFileResult(f.folder.path().string() + "/my claims.xml");
   f.scripted->ChooseFileResult(std::nullopt);
-#if ARDENTIX_HAVE_UTILITIES
-  f.scripted->PlayDialog(note);
-#endif
   for (const char* item : items) window->Fire(ui::Event::Click(item));
-#if ARDENTIX_HAVE_UTILITIES
-  window->Fire(ui::Event::Click("ini_editor"));
-#endif
   std::vector<std::string> expected = {
       "Information",
       "Set X12 File Folder",
@@ -237,9 +231,6 @@ TEST(MainWindow, ShellDialogsOpenFromTheMenu) {
       "Product Support (maximized) https://ardentix.invalid/qv057.htm",
       "XML Viewer (maximized) file://" + f.folder.path().string() + "/my%20claims.xml",
   };
-#if ARDENTIX_HAVE_UTILITIES
-  expected.push_back("QV.INI Editor");
-#endif
   EXPECT_EQ(seen, expected);
   ASSERT_EQ(f.scripted->file_choosers().size(), 2u);
   const ui::FileChooserSpec& chooser = f.scripted->file_choosers()[0];

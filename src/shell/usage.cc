@@ -1,10 +1,32 @@
 #include "shell/usage.h"
 
+#include <algorithm>
+
 #include "shell/startup.h"
 
 namespace ardentix::shell {
 
-std::string UsageText() {
+namespace {
+
+// One line per type word of the registry: the word, what it writes, and a
+// mark on the words this build has nothing to answer with.
+std::string TypeWordLines(const Registry& registry) {
+  std::string lines;
+  for (const OutputKind& kind : registry.kinds()) {
+    std::string line = "  " + std::string(kind.word);
+    line.resize(std::max<std::size_t>(line.size() + 1, 13), ' ');
+    line += std::string(kind.help);
+    if (kind.writes != Writes::kNone && !registry.Available(kind)) {
+      line += " (not available in this version)";
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string UsageText(const Registry& registry) {
   return R"(Usage: ardentix [TYPE [SOURCE [DESTINATION [OPTIONS]]]]
        ardentix FOLDER
        ardentix --help | --version
@@ -22,21 +44,8 @@ Parameters (positional; a later one can only be given with all earlier ones):
   OPTIONS      option words separated by commas, e.g. HO,OW
 
 Type words:
-  CSV        comma-separated export of the mapped fields
-  XML        XML export of the mapped fields
-  DBF        dBASE table export of the mapped fields
-  ODBC       export into the ODBC table DESTINATION (DSN:TABLE)
-  TXT        readable text report
-  HTM        HTML report
-  RTF        RTF report
-  PDF        PDF report
-  837        one 837 file per claim
-  835        the transaction handler's 835 output (from an 837 source: a 997 file)
-  276        one 276 claim status request per claim
-  HL7        HL7 text from the claims
-  ISA        split the source into one file per production interchange
-  CSVTO837I  CSV to 837I; accepted, but no such conversion is available
-
+)" + TypeWordLines(registry) +
+         R"(
 Option words:
   OW            overwrite existing outputs without asking
   IC            individual claims: one output per claim
@@ -69,9 +78,10 @@ std::string VersionText() {
          ") version" + std::string(kVersionText) + "\n";
 }
 
-std::optional<std::string> InformationalText(const std::vector<std::string>& args) {
+std::optional<std::string> InformationalText(const std::vector<std::string>& args,
+                                             const Registry& registry) {
   if (args.size() != 1) return std::nullopt;
-  if (args[0] == "--help") return UsageText();
+  if (args[0] == "--help") return UsageText(registry);
   if (args[0] == "--version") return VersionText();
   return std::nullopt;
 }

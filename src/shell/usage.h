@@ -10,15 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "export/registry.h"
+
 namespace ardentix::shell {
 
-std::string UsageText();
+// The type words come from the registry's output kinds.
+std::string UsageText(const Registry& registry);
 std::string VersionText();
 
 // The text to print for `args` (the arguments after the program name) when
 // they are exactly "--help" or "--version"; nullopt for any other command
 // line.
-std::optional<std::string> InformationalText(const std::vector<std::string>& args);
+std::optional<std::string> InformationalText(const std::vector<std::string>& args,
+                                             const Registry& registry);
 
 }  // namespace ardentix::shell
 

@@ -1,65 +1,42 @@
 #include "ui/meter.h"
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 #include "ui/ui.h"
 
 namespace ardentix::ui {
 
-namespace {
+Meters::Meters(Ui& ui) : ui_(ui) {}
+Meters::~Meters() = default;
 
-struct OpenMeter {
-  MeterHandle handle;
-  std::unique_ptr<MeterView> view;
-};
-
-struct MeterState {
-  bool off = false;
-  MeterHandle next = 1;
-  std::vector<OpenMeter> stack;
-};
-
-MeterState& State() {
-  static MeterState state;
-  return state;
-}
-
-}  // namespace
-
-void SetMetersOff(bool off) { State().off = off; }
-bool MetersOff() { return State().off; }
-
-MeterHandle MeterOpen(const std::string& caption, const std::string& title) {
-  MeterState& s = State();
-  if (s.off) return 0;
-  const MeterHandle handle = s.next++;
-  s.stack.push_back(OpenMeter{handle, CurrentUi().ShowMeter(caption, title)});
+MeterHandle Meters::Open(const std::string& caption, const std::string& title) {
+  if (off_) return 0;
+  const MeterHandle handle = next_++;
+  stack_.push_back(OpenMeter{handle, ui_.ShowMeter(caption, title)});
   return handle;
 }
 
-void MeterClose(MeterHandle handle) {
-  MeterState& s = State();
+void Meters::Close(MeterHandle handle) {
   if (handle == 0) return;
-  auto it = std::find_if(s.stack.begin(), s.stack.end(),
+  auto it = std::find_if(stack_.begin(), stack_.end(),
                          [handle](const OpenMeter& m) { return m.handle == handle; });
-  if (it != s.stack.end()) s.stack.erase(it);  // the view's destructor hides it
+  if (it != stack_.end()) stack_.erase(it);  // the view's destructor hides it
 }
 
-void MeterSetPercent(int percent) {
-  MeterState& s = State();
-  if (s.off || s.stack.empty() || !s.stack.back().view) return;
-  s.stack.back().view->SetPercent(std::clamp(percent, 0, 100));
+void Meters::SetPercent(int percent) {
+  if (off_ || stack_.empty() || !stack_.back().view) return;
+  stack_.back().view->SetPercent(std::clamp(percent, 0, 100));
 }
 
-void MeterSetStatus(const std::string& text) {
-  MeterState& s = State();
-  if (s.off || s.stack.empty() || !s.stack.back().view) return;
-  s.stack.back().view->SetStatus(text);
+void Meters::SetStatus(const std::string& text) {
+  if (off_ || stack_.empty() || !stack_.back().view) return;
+  stack_.back().view->SetStatus(text);
 }
 
-int MetersOpen() { return static_cast<int>(State().stack.size()); }
+ScopedMeter::ScopedMeter(Ui& ui, const std::string& caption, const std::string& title)
+    : meters_(ui.meters()), handle_(meters_.Open(caption, title)) {}
+
+ScopedMeter::~ScopedMeter() { meters_.Close(handle_); }
 
 void ScopedMeter::Update(unsigned long long done, unsigned long long total) {
   const int percent = total == 0 ? 100 : static_cast<int>(std::min(done, total) * 100 / total);
@@ -69,7 +46,7 @@ void ScopedMeter::Update(unsigned long long done, unsigned long long total) {
 void ScopedMeter::Percent(int percent) {
   if (percent == last_) return;
   last_ = percent;
-  MeterSetPercent(percent);
+  meters_.SetPercent(percent);
 }
 
 }  // namespace ardentix::ui

@@ -9,52 +9,43 @@ namespace {
 
 class MeterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    auto ui = std::make_unique<ScriptedUi>();
-    ui_ = ui.get();
-    scoped_ = std::make_unique<ScopedUi>(std::move(ui));
-    SetMetersOff(false);
-  }
-  void TearDown() override {
-    SetMetersOff(false);
-    scoped_.reset();
-  }
-  ScriptedUi* ui_ = nullptr;
-  std::unique_ptr<ScopedUi> scoped_;
+  ScriptedUi ui_storage_;
+  ScriptedUi* ui_ = &ui_storage_;
+  Meters& meters_ = ui_storage_.meters();
 };
 
 TEST_F(MeterTest, FourOperations) {
-  const MeterHandle h = MeterOpen("Loading File a.x12", "Please Wait..");
-  MeterSetPercent(50);
-  MeterSetPercent(150);  // clamped
-  MeterSetStatus("Set 2");
-  MeterClose(h);
+  const MeterHandle h = meters_.Open("Loading File a.x12", "Please Wait..");
+  meters_.SetPercent(50);
+  meters_.SetPercent(150);  // clamped
+  meters_.SetStatus("Set 2");
+  meters_.Close(h);
   EXPECT_EQ(ui_->transcript(),
             (std::vector<std::string>{"meter open: Loading File a.x12 | Please Wait..",
                                       "meter percent: 50", "meter percent: 100",
                                       "meter status: Set 2", "meter close"}));
-  EXPECT_EQ(MetersOpen(), 0);
+  EXPECT_EQ(meters_.open(), 0);
 }
 
 TEST_F(MeterTest, MetersOffShowNothing) {
-  SetMetersOff(true);
-  const MeterHandle h = MeterOpen("Exporting x", "Please Stand By..");
+  meters_.SetOff(true);
+  const MeterHandle h = meters_.Open("Exporting x", "Please Stand By..");
   EXPECT_EQ(h, 0);
-  MeterSetPercent(10);
-  MeterSetStatus("x");
-  MeterClose(h);
+  meters_.SetPercent(10);
+  meters_.SetStatus("x");
+  meters_.Close(h);
   EXPECT_TRUE(ui_->transcript().empty());
 }
 
 TEST_F(MeterTest, ASecondMeterDoesNotBreakTheFirst) {
-  const MeterHandle outer = MeterOpen("Formatting", "Please Stand By..");
-  const MeterHandle inner = MeterOpen("Loading File b", "Please Wait..");
-  MeterSetPercent(30);  // the inner bar
-  MeterClose(inner);
-  MeterSetPercent(70);  // the outer bar again
-  EXPECT_EQ(MetersOpen(), 1);
-  MeterClose(outer);
-  MeterClose(outer);  // closing twice is harmless
+  const MeterHandle outer = meters_.Open("Formatting", "Please Stand By..");
+  const MeterHandle inner = meters_.Open("Loading File b", "Please Wait..");
+  meters_.SetPercent(30);  // the inner bar
+  meters_.Close(inner);
+  meters_.SetPercent(70);  // the outer bar again
+  EXPECT_EQ(meters_.open(), 1);
+  meters_.Close(outer);
+  meters_.Close(outer);  // closing twice is harmless
   const auto& t = ui_->transcript();
   ASSERT_EQ(t.size(), 6u);
   EXPECT_EQ(t[2], "meter percent: 30");
@@ -64,7 +55,7 @@ TEST_F(MeterTest, ASecondMeterDoesNotBreakTheFirst) {
 
 TEST_F(MeterTest, ScopedMeterSendsOnlyChangesAndClosesOnEarlyReturn) {
   {
-    ScopedMeter m("Loading File c", "Please Wait..");
+    ScopedMeter m(*ui_, "Loading File c", "Please Wait..");
     for (unsigned long long pos = 0; pos <= 1000; ++pos) m.Update(pos, 1000);
   }
   int percents = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/dialog.h"
+#include "ui/meter.h"
 
 namespace ardentix::ui {
 
@@ -41,7 +42,10 @@ class MeterView {
 
 class Ui {
  public:
+  Ui() : meters_(*this) {}
   virtual ~Ui() = default;
+  Ui(const Ui&) = delete;
+  Ui& operator=(const Ui&) = delete;
   virtual BackendKind kind() const = 0;
   // True in command-line runs: no window ever opens.
   bool unattended() const {
@@ -63,9 +67,11 @@ class Ui {
   // Shows a top-level window (the main window) and runs until it closes.
   virtual int RunTopLevel(Dialog& window) { return RunModal(window); }
 
-  // The progress meter's window (see meter.h for the program-wide meter).
+  // The progress meter's window; feature code opens meters through meters().
   virtual std::unique_ptr<MeterView> ShowMeter(const std::string& caption,
                                                const std::string& title) = 0;
+  // The meters of this backend ("MO" switches them off for the run).
+  Meters& meters() { return meters_; }
 
   // Starts the editor, browser or viewer on `target`. Refused (false, with
   // a logged message) in unattended runs.
@@ -85,6 +91,7 @@ class Ui {
 
  private:
   std::function<void(std::string_view)> log_sink_;
+  Meters meters_;
 };
 
 // The backend in use. Before SetCurrentUi, a headless backend answers.

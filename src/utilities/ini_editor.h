@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "ui/dialog.h"
+#include "ui/ui.h"
 
 namespace ardentix::utilities {
 
@@ -36,11 +37,11 @@ std::string IniFileBytes(std::string_view text);
 // The dialog over `file` holding `text`: the edit field "text" and the
 // buttons "save" and "exit". "Save" writes the file and closes with result
 // 1; "Exit" and the close box close with result 0 and write nothing.
-std::unique_ptr<ui::Dialog> BuildIniEditor(const fs::path& file, std::string text);
+std::unique_ptr<ui::Dialog> BuildIniEditor(ui::Ui& ui, const fs::path& file, std::string text);
 
 // Opens the editor on qv.ini in `folder` (found under any letter case,
 // created as "qv.ini"). Returns true when the file was saved.
-bool RunIniEditor(const fs::path& folder = ".");
+bool RunIniEditor(ui::Ui& ui, const fs::path& folder = ".");
 
 }  // namespace ardentix::utilities
 

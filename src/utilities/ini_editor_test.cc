@@ -72,7 +72,7 @@ TEST(IniEditor, SaveAndExitLeaveTheRightBytes) {
       d.Fire(*c.button ? ui::Event::Click(c.button) : ui::Event::CloseBox());
       EXPECT_TRUE(d.closed());
     });
-    EXPECT_EQ(RunIniEditor(folder.path()), std::string(c.button) == "save");
+    EXPECT_EQ(RunIniEditor(ui::CurrentUi(), folder.path()), std::string(c.button) == "save");
     EXPECT_TRUE(ui.ScriptDone());
     EXPECT_EQ(ReadWholeFile(ini), c.after);
     // Nothing else is left in the folder (no temporary file).
@@ -88,7 +88,7 @@ TEST(IniEditor, EditsTheFileUnderAnyLetterCase) {
   ui::ScriptedUi* ui = new ui::ScriptedUi;
   ui::ScopedUi scope{std::unique_ptr<ui::Ui>(ui)};
   ui->PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("save")); });
-  EXPECT_TRUE(RunIniEditor(folder.path()));
+  EXPECT_TRUE(RunIniEditor(ui::CurrentUi(), folder.path()));
   EXPECT_EQ(ReadWholeFile(folder.path() / "QV.INI"), kIni + "\x1a");
   EXPECT_FALSE(fs::exists(folder.path() / "qv.ini"));
 }
@@ -96,9 +96,9 @@ TEST(IniEditor, EditsTheFileUnderAnyLetterCase) {
 TEST(IniEditor, AFailedSaveIsReportedAndKeepsTheEdits) {
   TempFolder folder;
   // A file in a folder that does not exist cannot be written.
-  auto dialog = BuildIniEditor(folder.path() / "missing" / "qv.ini", "A=1\r\n");
   ui::ScriptedUi* ui = new ui::ScriptedUi;
   ui::ScopedUi scope{std::unique_ptr<ui::Ui>(ui)};
+  auto dialog = BuildIniEditor(ui::CurrentUi(), folder.path() / "missing" / "qv.ini", "A=1\r\n");
   ui->PlayDialog([](ui::Dialog& d) {
     d.Fire(ui::Event::Change("text", "A=2\r\n"));
     d.Fire(ui::Event::Click("save"));
@@ -117,7 +117,7 @@ TEST(IniEditor, AnUnreadableFileIsReportedAndNotOpened) {
   fs::create_directory(folder.path() / "qv.ini");
   ui::ScriptedUi* ui = new ui::ScriptedUi;
   ui::ScopedUi scope{std::unique_ptr<ui::Ui>(ui)};
-  EXPECT_FALSE(RunIniEditor(folder.path()));
+  EXPECT_FALSE(RunIniEditor(ui::CurrentUi(), folder.path()));
   EXPECT_TRUE(ui->opened().empty());
   ASSERT_EQ(ui->transcript().size(), 1u);
   EXPECT_NE(ui->transcript()[0].find("could not be read"), std::string::npos);

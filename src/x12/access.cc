@@ -218,17 +218,17 @@ std::uintmax_t FileSizeOf(const std::filesystem::path& name_or_pattern) {
 
 namespace {
 
-void BlockError(const std::string& text) {
-  ui::CurrentUi().Message(text, "Error", ui::MessageIcon::kStop);
+void BlockError(ui::Ui* ui, const std::string& text) {
+  if (ui != nullptr) ui->Message(text, "Error", ui::MessageIcon::kStop);
 }
 
 // `size` bytes of the file at `offset` (fewer at the end of the file), or
 // nullopt after a failure that has been shown.
 std::optional<std::string> ReadBlock(const std::filesystem::path& file, std::uint64_t offset,
-                                     std::uint64_t size) {
+                                     std::uint64_t size, ui::Ui* ui) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    BlockError(file.string() + " File Not Found (1)");
+    BlockError(ui, file.string() + " File Not Found (1)");
     return std::nullopt;
   }
   const std::uintmax_t file_size = std::filesystem::file_size(file, ec);
@@ -237,7 +237,7 @@ std::optional<std::string> ReadBlock(const std::filesystem::path& file, std::uin
   size = std::min<std::uint64_t>(size, file_size - offset);
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    BlockError("Cfile <ERROR> FC-Open #" + FormatIntegerWidth(errno, 2));
+    BlockError(ui, "Cfile <ERROR> FC-Open #" + FormatIntegerWidth(errno, 2));
     return std::nullopt;
   }
   std::string out(static_cast<std::size_t>(size), '\0');
@@ -247,7 +247,7 @@ std::optional<std::string> ReadBlock(const std::filesystem::path& file, std::uin
         ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      BlockError("Cfile <ERROR> FC-Fread #" + FormatIntegerWidth(errno, 2));
+      BlockError(ui, "Cfile <ERROR> FC-Fread #" + FormatIntegerWidth(errno, 2));
       ::close(fd);
       return std::nullopt;
     }
@@ -262,14 +262,14 @@ std::optional<std::string> ReadBlock(const std::filesystem::path& file, std::uin
 }  // namespace
 
 std::string BlockRead(const std::filesystem::path& file, const X12Delimiters& delimiters,
-                      std::uint64_t position, std::uint64_t block_size, int mode) {
+                      std::uint64_t position, std::uint64_t block_size, int mode, ui::Ui* ui) {
   if (mode == 2) {
-    auto block = ReadBlock(file, position, block_size);
+    auto block = ReadBlock(file, position, block_size, ui);
     return block ? *block : std::string();
   }
   if (mode == 3) {
     // The header segments come first in a file; a bounded prefix holds them.
-    auto prefix = ReadBlock(file, 0, std::uint64_t{1} << 20);
+    auto prefix = ReadBlock(file, 0, std::uint64_t{1} << 20, ui);
     if (!prefix) return {};
     const X12File loaded = LoadX12Bytes(*prefix);
     const SegmentList& list = loaded.list;
@@ -292,7 +292,7 @@ std::string BlockRead(const std::filesystem::path& file, const X12Delimiters& de
     return out;
   }
   if (mode != 1) return {};
-  auto block = ReadBlock(file, position, block_size);
+  auto block = ReadBlock(file, position, block_size, ui);
   if (!block) return "0";
   const std::string_view b = *block;
   // Walk the segments backwards; a segment with a terminator in front of it

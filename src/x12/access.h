@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/ui.h"
 #include "x12/segment_list.h"
 
 namespace ardentix::x12 {
@@ -95,9 +96,11 @@ std::uintmax_t FileSizeOf(const std::filesystem::path& name_or_pattern);
 //   mode 2: the `block_size` bytes at `position`;
 //   mode 3: the interchange header: the ISA, the first GS and the first ST
 //           segments, each with its terminator.
-// Read failures show the loader's messages and give empty text ("0" in mode 1).
+// Read failures give empty text ("0" in mode 1) and, with a ui, show the
+// loader's messages there.
 std::string BlockRead(const std::filesystem::path& file, const X12Delimiters& delimiters,
-                      std::uint64_t position, std::uint64_t block_size, int mode);
+                      std::uint64_t position, std::uint64_t block_size, int mode,
+                      ui::Ui* ui = nullptr);
 
 }  // namespace ardentix::x12
 

@@ -182,8 +182,8 @@ TEST(BlockReadTest, ModesCutALargeFileAtClaimLevels) {
   }
   EXPECT_EQ(BlockRead(file, d, third_hl + 1, 30, 1), "0");
   ScriptedScope ui;
-  EXPECT_EQ(BlockRead(dir / "missing.x12", d, 0, 10, 1), "0");
-  EXPECT_EQ(BlockRead(dir / "missing.x12", d, 0, 10, 2), "");
+  EXPECT_EQ(BlockRead(dir / "missing.x12", d, 0, 10, 1, &*ui), "0");
+  EXPECT_EQ(BlockRead(dir / "missing.x12", d, 0, 10, 2, &*ui), "");
   EXPECT_FALSE(ui->transcript().empty());
 }
 

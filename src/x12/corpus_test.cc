@@ -79,7 +79,7 @@ TEST(CorpusTest, EveryFileLoadsAndCountsMatchTheManifest) {
     if (!entry.is_regular_file()) continue;
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(name);
-    const X12File f = LoadX12File(entry.path(), false);
+    const X12File f = LoadX12File(entry.path());
     ASSERT_TRUE(f.status.ok);
     ++loaded;
     const SegmentList& list = f.list;

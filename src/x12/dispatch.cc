@@ -5,10 +5,10 @@
 
 #include "common/files.h"
 #include "common/number.h"
+#include "common/text.h"
 #include "ui/meter.h"
 #include "ui/ui.h"
 #include "x12/access.h"
-#include "x12/join.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
 #include "x12/settings.h"
@@ -19,43 +19,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HandlerTable& TableStorage() {
-  static HandlerTable table;
-  return table;
-}
-
-std::shared_ptr<PartPickers>& PickerStorage() {
-  static std::shared_ptr<PartPickers> pickers;
-  return pickers;
-}
-
-const Handler& NoHandler() {
-  static const Handler none;
-  return none;
-}
-
 // Resets the view flag however the dispatcher leaves.
 struct ViewFlagReset {
-  ~ViewFlagReset() { stviewx = 0; }
+  int& flag;
+  ~ViewFlagReset() { flag = 0; }
 };
 
 constexpr std::string_view kNotX12Title = " WARNING : This may not be a standard X12 file.";
 
-}  // namespace
-
-const Handler& HandlerTable::For(std::string_view type, DispatchMode mode) const {
-  auto is = [type](std::string_view p) { return type.starts_with(p); };
-  if (is("837")) return claims;
-  if (is("835")) return remittance;
-  if (is("997") || is("999")) return acknowledgment;
-  if (is("864")) return IsReportMode(mode) ? NoHandler() : text_message;
-  if (is("277")) return claim_status;
-  if (is("270") || is("271")) return eligibility;
-  return segment_listing;
+bool TypeMatches(const std::vector<std::string>& types, std::string_view type) {
+  for (const std::string& t : types) {
+    if (type.starts_with(t)) return true;
+  }
+  return false;
 }
 
-void SetHandlerTable(HandlerTable table) { TableStorage() = std::move(table); }
-const HandlerTable& Handlers() { return TableStorage(); }
+// The parts of a file with several interchanges: one per interchange, or one
+// per set of an interchange that holds several.
+std::size_t PartCount(const SegmentList& list) {
+  std::vector<std::size_t> sets_of;
+  for (std::size_t r = 1; r < list.size(); ++r) {
+    const std::string_view id = list.Id(r);
+    if (id == "ISA") {
+      sets_of.push_back(0);
+    } else if (id == "ST" && !sets_of.empty()) {
+      ++sets_of.back();
+    }
+  }
+  std::size_t parts = 0;
+  for (std::size_t n : sets_of) parts += std::max<std::size_t>(n, 1);
+  return parts;
+}
+
+}  // namespace
+
+void HandlerTable::Add(std::vector<std::string> types, ModeSet modes, Handler handler) {
+  entries_.push_back(Entry{std::move(types), modes, std::move(handler)});
+}
+
+const Handler* HandlerTable::For(std::string_view type, DispatchMode mode) const {
+  for (const Entry& e : entries_) {
+    if (e.modes.Has(mode) && TypeMatches(e.types, type)) return &e.handler;
+  }
+  return Names(type) ? nullptr : Fallback();
+}
+
+bool HandlerTable::Names(std::string_view type) const {
+  for (const Entry& e : entries_) {
+    if (TypeMatches(e.types, type)) return true;
+  }
+  return false;
+}
 
 SegmentList UnattendedPickers::PickInterchange(const SegmentList& list, DispatchMode, int n) {
   return n < 1 ? list.EmptyCopy() : ExtractInterchange(list, static_cast<std::size_t>(n));
@@ -65,33 +79,28 @@ SegmentList UnattendedPickers::PickSet(const SegmentList& list, DispatchMode, in
   return n < 1 ? list.EmptyCopy() : ExtractSet(list, static_cast<std::size_t>(n));
 }
 
-void SetPartPickers(std::shared_ptr<PartPickers> pickers) { PickerStorage() = std::move(pickers); }
-
-OpenResult OpenX12File(const OpenRequest& request) {
+OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
   OpenResult result;
-  ViewFlagReset reset_view;
+  ViewFlagReset reset_view{run.view_flag};
   ParseSpec local;
   ParseSpec& spec = request.spec != nullptr ? *request.spec : local;
-  const ParseSpec caller = spec;
-  stviewx = request.spec != nullptr ? 2 : 0;
-  ui::Ui& ui = ui::CurrentUi();
+  run.view_flag = request.spec != nullptr ? 2 : 0;
+  ui::Ui& ui = run.ui;
+  auto fail = [&result](std::string why) {
+    result.failed = true;
+    if (result.reason.empty()) result.reason = std::move(why);
+  };
 
   std::error_code ec;
   const std::string base_folder =
-      request.base_folder.empty() ? fs::current_path(ec).string() : request.base_folder;
-  // qv.ini is read once for the file; every setting below comes from that text.
-  const std::string own_settings =
-      request.settings_text != nullptr ? std::string() : ReadSettingsText(request.settings_folder);
-  const std::string_view settings =
-      request.settings_text != nullptr ? std::string_view(*request.settings_text) : own_settings;
+      run.base_folder.empty() ? fs::current_path(ec).string() : run.base_folder;
+  const std::string_view settings = run.ini;
   const std::string filter = ViewerSettingFromText(1, settings);
   const std::array<std::vector<std::string>, 12> field_lists = ViewerFieldListsFromText(settings);
-  const bool merge_off = ViewerSettingFromText(115, settings) == "1";
   const std::vector<std::string>& loop_ids = LoopIdTable();
 
-  const OptionWords options = SplitOptions(spec.parse_options);
-  const bool listing_off = options.Has("IC");
-  if (options.HasPrefix("ST")) stviewx = 2;
+  const bool listing_off = run.options.Has(OptionWord::kIC);
+  if (run.options.Has(OptionWord::kST)) run.view_flag = 2;
 
   // Choose the file.
   std::string file = request.file;
@@ -103,25 +112,25 @@ OpenResult OpenX12File(const OpenRequest& request) {
     const auto chosen = ui.ChooseFile(chooser);
     if (!chosen || chosen->empty() || !FileExists(*chosen)) {
       // Nothing chosen: a failure only when a file was asked for.
-      result.failed = !request.file.empty() || request.spec != nullptr;
+      if (!request.file.empty() || request.spec != nullptr) fail("the file was not found");
       return result;
     }
     file = *chosen;
   }
-  if (request.mode == DispatchMode::kOutput835) stviewx = 2;
+  if (request.mode == DispatchMode::kOutput835) run.view_flag = 2;
   if (request.mode == DispatchMode::kCsvTo837I) return result;
 
   LoadStatus status;
-  std::shared_ptr<X12Buffer> buffer = ReadX12Bytes(file, &status);
+  std::shared_ptr<X12Buffer> buffer = ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
   if (!buffer) {
-    result.failed = true;
+    fail(status.message.empty() ? "the file could not be read" : status.message);
     return result;
   }
   const std::string_view bytes = buffer->view();
   const std::optional<std::size_t> isa = FindInterchange(bytes);
   if (!StartsWithIsa(bytes)) {
     result.text = file + " ISA segment is unreadable. This may not be a standard X12 file.";
-    result.failed = true;
+    fail("the file does not begin with an ISA segment");
     ui.Message(result.text, kNotX12Title, ui::MessageIcon::kWarning);
     if (!ui.AskYesNo("Do you wish to Continue to try and read this file?", kNotX12Title, false)) {
       return result;
@@ -134,9 +143,10 @@ OpenResult OpenX12File(const OpenRequest& request) {
     if (ui.Launch(ui::LaunchKind::kEditor, file) || !isa) return result;
     result.text.clear();
     result.failed = false;
+    result.reason.clear();
   }
   if (!isa) {
-    result.failed = true;
+    fail("no interchange was found in the file");
     return result;
   }
   if (HasBlankSeparator(bytes, *isa)) {
@@ -147,11 +157,12 @@ OpenResult OpenX12File(const OpenRequest& request) {
   const std::size_t count =
       detected.complete ? CountSegments(bytes, *isa, 0, detected.delimiters.terminator) : 0;
   if (count == 0) {
-    result.failed = true;
+    fail("no segment terminator was found in the file");
     return result;
   }
   LoadOptions load;
   load.meter_name = file;
+  load.ui = &ui;
   SegmentList list = LoadSegments(std::move(buffer), count, detected.delimiters, load);
   const ini::CheckPairs check_table = ini::CheckTableFromText(settings);
   ClaimIndex index = BuildClaimIndex(list, 1);
@@ -159,24 +170,26 @@ OpenResult OpenX12File(const OpenRequest& request) {
   std::size_t sets = CountSegmentsOfKind("ST", list);
 
   if (interchanges == 1 && sets > 1) {
-    if (stviewx == 0) {
+    if (run.view_flag == 0) {
       if (!ui.AskYesNo("Would you like to see the individual batchs?", " Multiple Set Batch File.",
                        true)) {
         list = MergeSets(list);
         sets = CountSegmentsOfKind("ST", list);
         index = BuildClaimIndex(list, 1);
-        stviewx = 1;
+        run.view_flag = 1;
       }
-    } else if (stviewx == 2) {
-      stviewx = 1;
+    } else if (run.view_flag == 2) {
+      run.view_flag = 1;
     }
   }
 
   const X12Delimiters delimiters = list.delimiters();
-  std::optional<OutputJoiner> joiner;
-  auto dispatch = [&](SegmentList& part, const ClaimIndex& part_index) {
+  const Handler* const listing = run.handlers != nullptr ? run.handlers->Fallback() : nullptr;
+  auto dispatch = [&](SegmentList& part, const ClaimIndex& part_index, std::size_t number,
+                      std::size_t total) {
     const std::string type = SetHeaderValue(part, part.size(), 1, 1, "ST");
-    DispatchContext ctx{file,
+    DispatchContext ctx{run,
+                        file,
                         request.dialog_folder,
                         base_folder,
                         part,
@@ -188,36 +201,39 @@ OpenResult OpenX12File(const OpenRequest& request) {
                         request.mode,
                         part_index,
                         spec,
-                        SetHeaderValue(part, part.size(), 1, 4, "ISA")};
-    if (joiner && joiner->active()) ctx.join = &*joiner;
-    const Handler& handler = Handlers().For(type, request.mode);
-    if (handler) result.text += handler(ctx);
-    if (IsReportMode(request.mode) && !listing_off && &handler != &Handlers().segment_listing &&
-        Handlers().segment_listing) {
-      result.text += Handlers().segment_listing(ctx);
+                        SetHeaderValue(part, part.size(), 1, 4, "ISA"),
+                        number,
+                        total};
+    const Handler* handler =
+        run.handlers != nullptr ? run.handlers->For(type, request.mode) : nullptr;
+    if (handler == nullptr) {
+      result.unanswered.push_back(type);
+    } else {
+      PartOutcome outcome = (*handler)(ctx);
+      if (handler != listing) result.handled = true;
+      result.text += outcome.text;
+      if (outcome.failed()) fail(outcome.reason);
+      result.parts.push_back(std::move(outcome));
     }
-    if (ctx.failed) result.failed = true;
+    if (IsReportMode(request.mode) && !listing_off && listing != nullptr && handler != listing) {
+      PartOutcome appended = (*listing)(ctx);
+      result.text += appended.text;
+      if (appended.failed()) fail(appended.reason);
+    }
   };
 
   if (IsReportMode(request.mode)) {
-    ui::ScopedMeter meter("Formatting", "Please Stand By..");
-    dispatch(list, index);
+    ui::ScopedMeter meter(ui, "Formatting", "Please Stand By..");
+    dispatch(list, index, 1, 1);
     return result;
   }
 
   // The part loop.
   const std::string base_name = spec.destination_file;
-  const bool odbc = OutputFormatOf(spec.parse_type) == OutputFormat::kOdbc;
-  if (request.spec != nullptr) {
-    JoinSettings join;
-    join.merge_text = !merge_off;
-    join.header_line = options.Has("HO");
-    join.xml_encoding = ini::ExportSettingFromText(11, ini::ExportSettingDefault(11), settings);
-    joiner.emplace(spec, join);
-  }
+  const bool odbc = ToUpper(TrimBlanks(spec.parse_type)) == "ODBC";
   // The dialog pickers of interactive runs; without them every part is taken
   // in turn, cut from bounds found once per list.
-  PartPickers* dialogs = PickerStorage().get();
+  PartPickers* dialogs = run.pickers;
   if (IsUnattendedMode(request.mode) || ui.unattended()) dialogs = nullptr;
   auto pick_interchange = [&](const PartCuts& cuts, std::size_t n) {
     return dialogs ? dialogs->PickInterchange(cuts.list(), request.mode, static_cast<int>(n))
@@ -226,10 +242,11 @@ OpenResult OpenX12File(const OpenRequest& request) {
   auto pick_set = [&](const PartCuts& cuts, std::size_t n) {
     return dialogs ? dialogs->PickSet(cuts.list(), request.mode, static_cast<int>(n)) : cuts.Set(n);
   };
+  const std::size_t total = interchanges > 1 ? PartCount(list) : std::max<std::size_t>(sets, 1);
+  std::size_t number = 0;
   auto run_part = [&](SegmentList& part, const ClaimIndex& part_index, const std::string& name) {
     if (!odbc) spec.destination_file = name;
-    dispatch(part, part_index);
-    if (joiner && !joiner->AddPart(spec)) result.failed = true;
+    dispatch(part, part_index, ++number, total);
   };
   // A set part holds one set: its per-set numbers (837: the per-interchange
   // numbers that the set extraction renumbered) index it.
@@ -271,22 +288,9 @@ OpenResult OpenX12File(const OpenRequest& request) {
   } else {
     run_part(list, index, base_name);
   }
-  if (joiner && !joiner->Finish()) result.failed = true;
   // The caller's request is left as it came for the next file of a folder run.
-  spec.parse_options = caller.parse_options;
-  spec.destination_file = caller.destination_file;
+  spec.destination_file = base_name;
   return result;
-}
-
-std::string OpenX12File(const std::string& file, const std::string& dialog_folder,
-                        DispatchMode mode, const std::string& base_folder, ParseSpec* spec) {
-  OpenRequest request;
-  request.file = file;
-  request.dialog_folder = dialog_folder;
-  request.mode = mode;
-  request.base_folder = base_folder;
-  request.spec = spec;
-  return OpenX12File(request).text;
 }
 
 }  // namespace ardentix::x12

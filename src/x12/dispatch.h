@@ -1,30 +1,47 @@
 // The file dispatcher: `OpenX12File` opens one X12 file for viewing or for an
 // unattended conversion, cuts it into parts and hands each part to the
-// handler of its transaction type, then joins the parts' outputs.
+// handler of its transaction type.
 //
 // What this header offers:
 //   - DispatchMode: why a file is opened (2 viewing, 100-103 reports,
-//     109 export, 110-114 created files, 11 CSV to 837I).
+//     109 export, 110-114 created files, 11 CSV to 837I) and ModeSet.
 //   - DispatchContext: what every transaction handler receives.
-//   - HandlerTable: the handlers by ST01, filled by main.cc (the dispatcher
-//     sits below the handlers); SetHandlerTable / Handlers.
-//   - PartPickers: the interchange and set pickers. The viewer registers its
-//     dialog pickers with SetPartPickers. Unattended modes (and runs without
-//     dialog pickers) take part n without a window, as UnattendedPickers
-//     does; the dispatcher cuts them from bounds found once per list
-//     (x12/parts.h PartCuts).
-//   - stviewx: the process-wide view flag shared with the segment listing.
+//   - PartOutcome: what a handler returns for its part.
+//   - HandlerTable: the handlers by ST01 and mode. The families register
+//     theirs (export/registry.h); the run context carries the table.
+//   - PartPickers: the interchange and set pickers. Unattended modes (and
+//     runs without dialog pickers) take part n without a window; the
+//     dispatcher cuts them from bounds found once per list (x12/parts.h).
 //   - OpenX12File: the dispatcher itself.
 //
 // Parts: several interchanges give one part per interchange, and an
 // interchange with several sets one part per set ("_ISA" n, "_ISA" n "_ST"
 // m); one interchange with several sets gives one part per set ("_ST" n), or
-// one merged part when a person asks for it; otherwise the whole file.
+// one merged part when a person asks for it; otherwise the whole file. The
+// part's output name (DESTINATIONFILE) is set before its handler runs; the
+// run's output session (x12/run_context.h) joins the parts' outputs.
+//
+// What a handler's outcome means, by mode:
+//   2         the window was shown: kDone; nothing is written.
+//   100-102   `text` is the part's report (plain text, HTML lines, RTF
+//             lines); the driver writes the joined text to the report file.
+//   103       the report was drawn into the run's open PDF document; `text`
+//             is empty.
+//   109       the export went through the run's output session (or into an
+//             ODBC table): kDone with `outputs` naming what was written,
+//             kFailed with the reason; kNothingToDo when the part held nothing
+//             to export.
+//   110-114   the files the handler wrote are in `outputs`; `text` is what the
+//             driver writes itself (113 and 114 as documented), if anything.
+// kFailed always carries a one-line `reason`; the driver logs " Not Created "
+// and ends the run with status 3.
 #ifndef ARDENTIX_X12_DISPATCH_H_
 #define ARDENTIX_X12_DISPATCH_H_
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +49,10 @@
 
 #include "common/ini.h"
 #include "x12/parse_spec.h"
+#include "x12/run_context.h"
 #include "x12/segment_list.h"
 
 namespace ardentix::x12 {
-
-class OutputJoiner;
 
 enum class DispatchMode : int {
   kView = 2,
@@ -51,19 +67,40 @@ enum class DispatchMode : int {
   kOutput835 = 113,
   kHl7 = 114,
 };
-inline int ModeNumber(DispatchMode m) { return static_cast<int>(m); }
-inline bool IsReportMode(DispatchMode m) { return ModeNumber(m) >= 100 && ModeNumber(m) <= 103; }
+constexpr int ModeNumber(DispatchMode m) { return static_cast<int>(m); }
+constexpr bool IsReportMode(DispatchMode m) { return ModeNumber(m) >= 100 && ModeNumber(m) <= 103; }
 // Every mode of 100 and above, and 11: no window ever opens.
-inline bool IsUnattendedMode(DispatchMode m) {
+constexpr bool IsUnattendedMode(DispatchMode m) {
   return ModeNumber(m) >= 100 || m == DispatchMode::kCsvTo837I;
 }
 
-// The view flag: 0 interactive, 1 the segment listing shows nothing, 2
-// unattended (no questions). Reset to 0 when the dispatcher finishes.
-inline int stviewx = 0;
+// The bit of a mode in a ModeSet.
+constexpr std::uint32_t ModeBit(DispatchMode m) {
+  const int n = ModeNumber(m);
+  return n >= 100 ? std::uint32_t{1} << (n - 100 + 2) : n == 11 ? 2u : 1u;
+}
+
+// A set of dispatch modes.
+class ModeSet {
+ public:
+  constexpr ModeSet() = default;
+  constexpr ModeSet(std::initializer_list<DispatchMode> modes) {
+    for (DispatchMode m : modes) bits_ |= ModeBit(m);
+  }
+  constexpr bool Has(DispatchMode m) const { return (bits_ & ModeBit(m)) != 0; }
+  constexpr ModeSet operator|(ModeSet other) const { return ModeSet(bits_ | other.bits_); }
+  constexpr bool empty() const { return bits_ == 0; }
+
+ private:
+  constexpr explicit ModeSet(std::uint32_t bits) : bits_(bits) {}
+  std::uint32_t bits_ = 0;
+};
+inline constexpr ModeSet kReportModes{DispatchMode::kReportText, DispatchMode::kReportHtml,
+                                      DispatchMode::kReportRtf, DispatchMode::kReportPdf};
 
 // What a handler receives. References are valid for the call only.
 struct DispatchContext {
+  RunContext& run;
   std::string file_name;
   std::string dialog_folder;
   std::string base_folder;
@@ -76,31 +113,72 @@ struct DispatchContext {
   DispatchMode mode;
   const ClaimIndex& index;
   ParseSpec& spec;
-  std::string version;  // "4010", "5010" or ISA12 as written
-  // A handler sets this when it could not do what the run asked.
-  bool failed = false;
-  // The joiner of the run's outputs when the parts are joined (unattended
-  // runs): an export may write its part straight into the joined output
-  // (OutputJoiner::DirectTarget). nullptr otherwise.
-  OutputJoiner* join = nullptr;
+  std::string version;    // "4010", "5010" or ISA12 as written
+  std::size_t part = 1;   // this part's number (from 1)
+  std::size_t parts = 1;  // the parts of the file
 };
 
-using Handler = std::function<std::string(DispatchContext&)>;
-
-// The dispatch table. An empty slot means "no handler": nothing is called.
-struct HandlerTable {
-  Handler claims;           // "837"
-  Handler remittance;       // "835"
-  Handler acknowledgment;   // "997", "999"
-  Handler text_message;     // "864" (not in the report modes)
-  Handler claim_status;     // "277"
-  Handler eligibility;      // "270", "271"
-  Handler segment_listing;  // any other type; also appended to reports
-  // The handler for a transaction type (ST01 compared by prefix).
-  const Handler& For(std::string_view type, DispatchMode mode) const;
+enum class PartStatus {
+  kDone,         // the mode's work was done for the part
+  kNothingToDo,  // the part held nothing for the mode (no claims, cancelled)
+  kFailed,       // the part could not be processed; `reason` says why
 };
-void SetHandlerTable(HandlerTable table);
-const HandlerTable& Handlers();
+
+struct PartOutcome {
+  PartStatus status = PartStatus::kNothingToDo;
+  std::string text;
+  std::vector<std::string> outputs;  // files or tables written for the part
+  std::string reason;
+
+  static PartOutcome Done(std::string text = {}) {
+    PartOutcome o;
+    o.status = PartStatus::kDone;
+    o.text = std::move(text);
+    return o;
+  }
+  static PartOutcome Failed(std::string why) {
+    PartOutcome o;
+    o.status = PartStatus::kFailed;
+    o.reason = std::move(why);
+    return o;
+  }
+  static PartOutcome Nothing(std::string why = {}) {
+    PartOutcome o;
+    o.reason = std::move(why);
+    return o;
+  }
+  bool failed() const { return status == PartStatus::kFailed; }
+};
+
+using Handler = std::function<PartOutcome(DispatchContext&)>;
+
+// The dispatch table: handlers by transaction type (ST01 compared by prefix)
+// and mode, and the segment listing for every type no registration names.
+class HandlerTable {
+ public:
+  // Registrations are tried in the order they were added.
+  void Add(std::vector<std::string> types, ModeSet modes, Handler handler);
+  // The segment listing: the handler of any type nothing else names, and the
+  // listing appended to reports.
+  void SetFallback(Handler handler) { fallback_ = std::move(handler); }
+
+  // The handler of a part. A type that some registration names but none for
+  // this mode has no handler (nullptr); a type nothing names gets the
+  // fallback (nullptr when there is none).
+  const Handler* For(std::string_view type, DispatchMode mode) const;
+  const Handler* Fallback() const { return fallback_ ? &fallback_ : nullptr; }
+  // Whether some registration names the type, in any mode.
+  bool Names(std::string_view type) const;
+
+ private:
+  struct Entry {
+    std::vector<std::string> types;
+    ModeSet modes;
+    Handler handler;
+  };
+  std::vector<Entry> entries_;
+  Handler fallback_;
+};
 
 class PartPickers {
  public:
@@ -117,32 +195,26 @@ class UnattendedPickers : public PartPickers {
   SegmentList PickInterchange(const SegmentList& list, DispatchMode mode, int n) override;
   SegmentList PickSet(const SegmentList& list, DispatchMode mode, int n) override;
 };
-// The pickers of interactive runs (the viewer's dialogs). nullptr restores
-// the built-in unattended pickers.
-void SetPartPickers(std::shared_ptr<PartPickers> pickers);
 
 struct OpenRequest {
   std::string file;           // may be empty: the file dialog asks
   std::string dialog_folder;  // where the file dialog starts
   DispatchMode mode = DispatchMode::kView;
-  std::string base_folder;      // empty: the current folder
-  ParseSpec* spec = nullptr;    // unattended runs; interactive callers pass none
-  std::string settings_folder;  // where qv.ini is read (empty: the current folder)
-  // qv.ini as the caller already read it for this file (x12/settings.h
-  // ReadSettingsText); nullptr: the dispatcher reads it from settings_folder.
-  const std::string* settings_text = nullptr;
+  ParseSpec* spec = nullptr;  // unattended runs; interactive callers pass none
 };
 
 struct OpenResult {
-  std::string text;     // what the handlers returned, or the warning text
-  bool failed = false;  // the file, or one of its parts, could not be processed
+  std::string text;                // what the handlers returned, or the warning text
+  bool failed = false;             // the file, or one of its parts, could not be processed
+  std::string reason;              // the first failure's reason
+  std::vector<PartOutcome> parts;  // the handlers' outcomes, in part order
+  // Some registered handler (not the segment listing) answered a part.
+  bool handled = false;
+  // Transaction types of parts that no handler answers in this mode.
+  std::vector<std::string> unanswered;
 };
 
-OpenResult OpenX12File(const OpenRequest& request);
-// The documented form: returns the text only.
-std::string OpenX12File(const std::string& file, const std::string& dialog_folder,
-                        DispatchMode mode, const std::string& base_folder,
-                        ParseSpec* spec = nullptr);
+OpenResult OpenX12File(const OpenRequest& request, RunContext& run);
 
 }  // namespace ardentix::x12
 

@@ -8,7 +8,6 @@
 #include "common/files.h"
 #include "ui/headless.h"
 #include "x12/access.h"
-#include "x12/join.h"
 #include "x12/parts.h"
 #include "x12/test_support.h"
 
@@ -19,7 +18,6 @@ using testing::FixturePath;
 using testing::Isa;
 using testing::ReadBytes;
 using testing::ReadFixture;
-using testing::ScriptedScope;
 using testing::TempDir;
 
 // True when some line of the transcript contains `text`.
@@ -47,7 +45,7 @@ Call Observe(const DispatchContext& ctx) {
   c.destination_file = ctx.spec.destination_file;
   c.options = ctx.spec.parse_options;
   c.mode = ctx.mode;
-  c.view_flag = stviewx;
+  c.view_flag = ctx.run.view_flag;
   c.units = ctx.index.size();
   const std::size_t f = ctx.index[1];
   c.first_unit = std::string(ctx.list.Id(f)) + ":" + std::string(ctx.list.Element(f, 3)) + ":" +
@@ -60,75 +58,49 @@ Call Observe(const DispatchContext& ctx) {
   return c;
 }
 
-// Handlers that record their calls and write outputs the way the export
-// engine and the remittance handler name them.
+// Handlers that record their calls, in a run context of their own.
 class DispatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    HandlerTable table;
+  DispatchTest() {
     auto record = [this](const char* who) {
       return [this, who](DispatchContext& ctx) {
         calls.push_back(Observe(ctx));
         calls.back().type = std::string(who) + ":" + calls.back().type;
-        WriteOutput(ctx);
-        return std::string(who) + "[" + ctx.transaction_type + "]";
+        parts.emplace_back(ctx.part, ctx.parts);
+        return PartOutcome::Done(std::string(who) + "[" + ctx.transaction_type + "]");
       };
     };
-    table.claims = record("claims");
-    table.remittance = record("remit");
-    table.acknowledgment = record("ack");
-    table.text_message = record("text");
-    table.claim_status = record("status");
-    table.eligibility = record("eligibility");
-    table.segment_listing = [this](DispatchContext& ctx) {
+    const ModeSet all{DispatchMode::kView,       DispatchMode::kReportText,
+                      DispatchMode::kReportHtml, DispatchMode::kReportRtf,
+                      DispatchMode::kReportPdf,  DispatchMode::kExport,
+                      DispatchMode::kClaimFiles, DispatchMode::kStatusRequests,
+                      DispatchMode::kOutput835,  DispatchMode::kHl7};
+    table.Add({"837"}, all, record("claims"));
+    table.Add({"835"}, all, record("remit"));
+    table.Add({"997", "999"}, all, record("ack"));
+    table.Add({"864"}, {DispatchMode::kView}, record("text"));
+    table.Add({"277"}, all, record("status"));
+    table.Add({"270", "271"}, all, record("eligibility"));
+    table.SetFallback([this](DispatchContext& ctx) {
       listings.push_back(ctx.transaction_type);
-      return std::string("listing[") + ctx.transaction_type + "]";
-    };
-    SetHandlerTable(table);
-    SetPartPickers(nullptr);
-  }
-  void TearDown() override {
-    SetHandlerTable({});
-    SetPartPickers(nullptr);
+      return PartOutcome::Done(std::string("listing[") + ctx.transaction_type + "]");
+    });
   }
 
-  void WriteOutput(const DispatchContext& ctx) {
-    if (ctx.mode != DispatchMode::kExport && ctx.mode != DispatchMode::kOutput835) return;
-    const Call& c = calls.back();
-    switch (OutputFormatOf(ctx.spec.parse_type)) {
-      case OutputFormat::kCsv: {
-        std::string text = SplitOptions(ctx.spec.parse_options).Has("HO") ? "TYPE,CLAIM\r\n" : "";
-        for (const std::string& claim : c.claims)
-          text += ctx.transaction_type + "," + claim + "\r\n";
-        WriteWholeFile(ExportOutputPath(ctx.spec, OutputFormat::kCsv), text);
-        break;
-      }
-      case OutputFormat::kXml: {
-        std::string text = XmlDeclaration("ISO-8859-1") + "\r\n<EXPORTDATA>\r\n";
-        for (const std::string& claim : c.claims) {
-          text += "<CLAIM>\r\n<ID>" + claim + "</ID>\r\n</CLAIM>\r\n";
-        }
-        WriteWholeFile(ExportOutputPath(ctx.spec, OutputFormat::kXml), text + "</EXPORTDATA>");
-        break;
-      }
-      case OutputFormat::k835: {
-        std::string text;
-        for (const std::string& claim : c.claims) text += "CLP*" + claim + "~";
-        WriteWholeFile(Remit835Path(ctx.spec), text);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-
-  OpenResult Run(const fs::path& file, DispatchMode mode, ParseSpec* spec = nullptr) {
+  OpenResult Run(const fs::path& file, DispatchMode mode, ParseSpec* spec = nullptr,
+                 ui::Ui* on = nullptr) {
     OpenRequest request;
     request.file = file.string();
     request.mode = mode;
     request.spec = spec;
-    request.settings_folder = dir.path().string();
-    return OpenX12File(request);
+    RunContext run(on != nullptr ? *on : scripted, reporter);
+    run.ini = ReadBytes(dir / "qv.ini");
+    run.handlers = &table;
+    run.pickers = pickers;
+    run.options = ScanRunOptions(spec != nullptr ? spec->parse_options : "");
+    OpenResult result = OpenX12File(request, run);
+    view_flag_after = run.view_flag;
+    return result;
   }
 
   ParseSpec Spec(std::string type, std::string options, std::string base = "claims") {
@@ -143,17 +115,25 @@ class DispatchTest : public ::testing::Test {
   }
 
   TempDir dir;
+  HandlerTable table;
+  ui::ScriptedUi scripted;
+  SilentReporter reporter;
+  PartPickers* pickers = nullptr;
   std::vector<Call> calls;
+  std::vector<std::pair<std::size_t, std::size_t>> parts;  // part, parts
   std::vector<std::string> listings;
+  int view_flag_after = -1;
 };
 
-TEST_F(DispatchTest, SetsOfOneInterchangeJoinIntoOneCsv) {
-  ScriptedScope ui;
+TEST_F(DispatchTest, EachSetOfOneInterchangeIsAPartNamedAfterIt) {
   ParseSpec spec = Spec("CSV", "HO,OW,FILTER=SUBLNAME,STONE");
   const OpenResult r = Run(FixturePath("837p_three_sets.x12"), DispatchMode::kExport, &spec);
   EXPECT_FALSE(r.failed);
+  EXPECT_TRUE(r.handled);
   EXPECT_EQ(r.text, "claims[837]claims[837]claims[837]");
   EXPECT_EQ(Names(), (std::vector<std::string>{"claims_ST1", "claims_ST2", "claims_ST3"}));
+  EXPECT_EQ(parts, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  ASSERT_EQ(r.parts.size(), 3u);
   for (const Call& c : calls) {
     EXPECT_EQ(c.first_unit, "HL:22:1");  // each set's own claims, numbered from 1
     EXPECT_EQ(c.view_flag, 1);
@@ -162,50 +142,42 @@ TEST_F(DispatchTest, SetsOfOneInterchangeJoinIntoOneCsv) {
     EXPECT_EQ(c.options, "HO,OW,FILTER=SUBLNAME,STONE");
   }
   EXPECT_EQ(calls[2].units, 2u);
-  EXPECT_EQ(ReadBytes(dir / "claims.csv"),
-            "TYPE,CLAIM\r\n837,C1\r\n837,C2\r\n837,C3\r\n837,C4\r\n837,C5\r\n837,C6\r\n");
-  for (const char* part : {"claims_ST1.csv", "claims_ST2.csv", "claims_ST3.csv"}) {
-    EXPECT_FALSE(fs::exists(dir / part)) << part;
-  }
   // The request is the caller's again for the next file; the flag is reset.
   EXPECT_EQ(spec.destination_file, "claims");
   EXPECT_EQ(spec.parse_options, "HO,OW,FILTER=SUBLNAME,STONE");
-  EXPECT_EQ(stviewx, 0);
-  EXPECT_FALSE(Shown(*ui, "question:"));  // unattended: no question, no dialog
-  EXPECT_TRUE(ui->opened().empty());
+  EXPECT_EQ(view_flag_after, 0);
+  EXPECT_FALSE(Shown(scripted, "question:"));  // unattended: no question, no dialog
+  EXPECT_TRUE(scripted.opened().empty());
+}
+
+TEST_F(DispatchTest, AFailedPartFailsTheFileWithItsReason) {
+  table = HandlerTable();
+  int n = 0;
+  table.Add({"837"}, {DispatchMode::kExport}, [&n](DispatchContext&) {
+    return ++n == 2 ? PartOutcome::Failed("set 2 broke") : PartOutcome::Done();
+  });
+  ParseSpec spec = Spec("CSV", "");
+  const OpenResult r = Run(FixturePath("837p_three_sets.x12"), DispatchMode::kExport, &spec);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.reason, "set 2 broke");
+  EXPECT_EQ(r.parts.size(), 3u);
+}
+
+TEST_F(DispatchTest, ATypeWithoutAHandlerForTheModeIsUnanswered) {
+  table = HandlerTable();
+  table.Add({"837"}, {DispatchMode::kExport}, [](DispatchContext&) { return PartOutcome::Done(); });
+  table.SetFallback([](DispatchContext&) { return PartOutcome::Done("listing"); });
+  ParseSpec spec = Spec("TXT", "");
+  const OpenResult r = Run(FixturePath("837p_three_sets.x12"), DispatchMode::kReportText, &spec);
+  EXPECT_FALSE(r.handled);
+  EXPECT_EQ(r.unanswered, std::vector<std::string>{"837"});
+  EXPECT_EQ(r.text, "listing");  // reports still get the segment listing
 }
 
 TEST_F(DispatchTest, OdbcPartsKeepTheTableName) {
   ParseSpec spec = Spec("ODBC", "", "claims.db:CLAIMS");
   Run(FixturePath("837p_two_interchanges.x12"), DispatchMode::kExport, &spec);
   EXPECT_EQ(Names(), (std::vector<std::string>(3, "claims.db:CLAIMS")));
-}
-
-TEST_F(DispatchTest, MergeStOffKeepsTheSetFiles) {
-  dir.Write("qv.ini", "[X12PARSER]\r\nMERGEST=OFF\r\nCOMMAND=0\r\n");
-  ParseSpec spec = Spec("CSV", "HO");
-  Run(FixturePath("837p_three_sets.x12"), DispatchMode::kExport, &spec);
-  EXPECT_FALSE(fs::exists(dir / "claims.csv"));
-  EXPECT_EQ(ReadBytes(dir / "claims_ST2.csv"), "TYPE,CLAIM\r\n837,C3\r\n");
-  EXPECT_TRUE(fs::exists(dir / "claims_ST1.csv"));
-  EXPECT_TRUE(fs::exists(dir / "claims_ST3.csv"));
-}
-
-TEST_F(DispatchTest, TheCallersReadingOfQvIniStandsForTheFile) {
-  // qv.ini on disk says nothing; the text the caller read for this file
-  // decides.
-  dir.Write("qv.ini", "");
-  const std::string settings = "[X12PARSER]\r\nMERGEST=OFF\r\nCOMMAND=0\r\n";
-  ParseSpec spec = Spec("CSV", "HO");
-  OpenRequest request;
-  request.file = FixturePath("837p_three_sets.x12").string();
-  request.mode = DispatchMode::kExport;
-  request.spec = &spec;
-  request.settings_folder = dir.path().string();
-  request.settings_text = &settings;
-  EXPECT_FALSE(OpenX12File(request).failed);
-  EXPECT_FALSE(fs::exists(dir / "claims.csv"));
-  EXPECT_EQ(ReadBytes(dir / "claims_ST2.csv"), "TYPE,CLAIM\r\n837,C3\r\n");
 }
 
 TEST_F(DispatchTest, EverySetOfEveryInterchangeIsProcessed) {
@@ -218,32 +190,9 @@ TEST_F(DispatchTest, EverySetOfEveryInterchangeIsProcessed) {
   EXPECT_EQ(calls[1].claims, (std::vector<std::string>{"C3", "C4"}));
   EXPECT_EQ(calls[2].claims, (std::vector<std::string>{"C5"}));
   for (const Call& c : calls) EXPECT_EQ(c.first_unit, "HL:22:1");
-  const std::string xml = ReadBytes(dir / "claims.xml");
-  EXPECT_TRUE(
-      xml.starts_with("<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\r\n<EXPORTDATA>\r\n"));
-  EXPECT_TRUE(xml.ends_with("</CLAIM>\r\n</EXPORTDATA>"));
-  std::size_t roots = 0, claims = 0;
-  for (std::size_t at = xml.find("<EXPORTDATA>"); at != std::string::npos;
-       at = xml.find("<EXPORTDATA>", at + 1)) {
-    ++roots;
-  }
-  for (std::size_t at = xml.find("<CLAIM>"); at != std::string::npos;
-       at = xml.find("<CLAIM>", at + 1)) {
-    ++claims;
-  }
-  EXPECT_EQ(roots, 1u);
-  EXPECT_EQ(claims, 5u);
 }
 
-TEST_F(DispatchTest, XmlDeclarationUsesTheEncodingSetting) {
-  dir.Write("qv.ini", "xmlencoding=UTF-8\r\n");
-  ParseSpec spec = Spec("XML", "");
-  Run(FixturePath("837p_three_sets.x12"), DispatchMode::kExport, &spec);
-  EXPECT_TRUE(
-      ReadBytes(dir / "claims.xml").starts_with("<?xml version=\"1.0\"  encoding=\"UTF-8\"?>"));
-}
-
-TEST_F(DispatchTest, RemittanceOutputsAreAppendedPerPart) {
+TEST_F(DispatchTest, RemittanceSetsArePartsOfTheirOwn) {
   std::string bytes = ReadFixture("835_three_claims.x12");
   const std::size_t st = bytes.find("ST*835");
   const std::size_t ge = bytes.find("GE*1");
@@ -253,14 +202,13 @@ TEST_F(DispatchTest, RemittanceOutputsAreAppendedPerPart) {
   }
   bytes.insert(ge, second);
   const auto file = dir.Write("pay.x12", bytes);
-  dir.Write("claims.835", "left from yesterday~");
   ParseSpec spec = Spec("835", "");
   Run(file, DispatchMode::kOutput835, &spec);
   EXPECT_EQ(Names(), (std::vector<std::string>{"claims_ST1", "claims_ST2"}));
   // Per-set numbers index each 835 set from its first CLP.
   EXPECT_EQ(calls[1].first_unit, "CLP:100:1");
   EXPECT_EQ(calls[1].units, 3u);
-  EXPECT_EQ(ReadBytes(dir / "claims.835"), "CLP*C1~CLP*C2~CLP*C3~CLP*XC1~CLP*XC2~CLP*XC3~");
+  EXPECT_EQ(calls[1].claims, (std::vector<std::string>{"XC1", "XC2", "XC3"}));
 }
 
 TEST_F(DispatchTest, SetPartsOfEveryTypeAreIndexedFromTheirOwnUnits) {
@@ -293,24 +241,23 @@ class RecordingPickers : public PartPickers {
 };
 
 TEST_F(DispatchTest, UnattendedModesNeverUseTheDialogPickers) {
-  auto pickers = std::make_shared<RecordingPickers>();
-  SetPartPickers(pickers);
-  ScriptedScope ui;
+  RecordingPickers recording;
+  pickers = &recording;
   ParseSpec spec = Spec("837", "");
   Run(FixturePath("837p_two_interchanges.x12"), DispatchMode::kClaimFiles, &spec);
-  EXPECT_TRUE(pickers->log.empty());
+  EXPECT_TRUE(recording.log.empty());
   EXPECT_EQ(calls.size(), 3u);
-  EXPECT_TRUE(ui->opened().empty());
+  EXPECT_TRUE(scripted.opened().empty());
 
   // Viewing uses them; a picker that returns nothing ends the part loop.
   calls.clear();
   Run(FixturePath("837p_two_interchanges.x12"), DispatchMode::kView);
-  EXPECT_EQ(pickers->log, (std::vector<std::string>{"ISA1", "ISA2", "ST1", "ST2"}));
+  EXPECT_EQ(recording.log, (std::vector<std::string>{"ISA1", "ISA2", "ST1", "ST2"}));
   EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(DispatchTest, ViewingMergedSetsNumbersClaimsOverAllSets) {
-  ScriptedScope ui;
+  ui::ScriptedUi* ui = &scripted;
   ui->AnswerYesNo(false);  // not the individual sets
   const OpenResult r = Run(FixturePath("837p_three_sets.x12"), DispatchMode::kView);
   EXPECT_TRUE(ui->HasLine(
@@ -345,10 +292,10 @@ TEST_F(DispatchTest, FilesThatDoNotBeginWithIsa) {
   {
     // Unattended: the default answers end the call; it counts as a failure.
     std::string log;
-    ui::ScopedUi headless(std::make_unique<ui::HeadlessUi>(nullptr));
-    ui::CurrentUi().SetLogSink([&log](std::string_view line) { log.append(line).append("\n"); });
+    ui::HeadlessUi headless(nullptr);
+    headless.SetLogSink([&log](std::string_view line) { log.append(line).append("\n"); });
     ParseSpec spec = Spec("CSV", "");
-    const OpenResult r = Run(file, DispatchMode::kExport, &spec);
+    const OpenResult r = Run(file, DispatchMode::kExport, &spec, &headless);
     EXPECT_TRUE(r.failed);
     EXPECT_EQ(r.text, warning);
     EXPECT_NE(log.find("Do you wish to Continue to try and read this file? -> No"),
@@ -358,7 +305,7 @@ TEST_F(DispatchTest, FilesThatDoNotBeginWithIsa) {
   }
   {
     // Yes, and Notepad: the editor opens and nothing is loaded.
-    ScriptedScope ui;
+    ui::ScriptedUi* ui = &scripted;
     ui->AnswerYesNo(true);
     ui->AnswerYesNo(true);
     EXPECT_EQ(Run(file, DispatchMode::kView).text, warning);
@@ -367,10 +314,10 @@ TEST_F(DispatchTest, FilesThatDoNotBeginWithIsa) {
   }
   {
     // Without an editor the file is read from the interchange found in it.
-    ScriptedScope ui(std::make_unique<NoEditorUi>());
-    ui->AnswerYesNo(true);
-    ui->AnswerYesNo(true);
-    const OpenResult r = Run(file, DispatchMode::kView);
+    NoEditorUi no_editor;
+    no_editor.AnswerYesNo(true);
+    no_editor.AnswerYesNo(true);
+    const OpenResult r = Run(file, DispatchMode::kView, nullptr, &no_editor);
     EXPECT_FALSE(r.failed);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].type, "eligibility:271");
@@ -378,16 +325,16 @@ TEST_F(DispatchTest, FilesThatDoNotBeginWithIsa) {
   }
   {
     // A byte-order mark is no reason to warn.
-    ScriptedScope ui;
+    ui::ScriptedUi fresh;
     calls.clear();
-    Run(FixturePath("837p_wrapped_isa_bom.x12"), DispatchMode::kView);
+    Run(FixturePath("837p_wrapped_isa_bom.x12"), DispatchMode::kView, nullptr, &fresh);
     EXPECT_EQ(calls.size(), 1u);
-    EXPECT_FALSE(Shown(*ui, "may not be a standard X12 file"));
+    EXPECT_FALSE(Shown(fresh, "may not be a standard X12 file"));
   }
 }
 
 TEST_F(DispatchTest, BlankSeparatorWarnsAndGoesOn) {
-  ScriptedScope ui;
+  ui::ScriptedUi* ui = &scripted;
   const auto file =
       dir.Write("blank.x12", Isa(' ', ':') + "~GS HC~ST 837 1~SE 2 1~GE 1 1~IEA 1 1~");
   Run(file, DispatchMode::kView);
@@ -416,7 +363,7 @@ TEST_F(DispatchTest, ReportModesAppendTheSegmentListing) {
 }
 
 TEST_F(DispatchTest, ChoosingTheFile) {
-  ScriptedScope ui;
+  ui::ScriptedUi* ui = &scripted;
   dir.Write("qv.ini", "[X12VIEWER]\r\nSETEXTENSION=*.X12\r\nCOMMAND=0\r\n");
   // A missing file asks with the file dialog; cancelling ends quietly.
   const OpenResult cancelled = Run(dir / "missing.x12", DispatchMode::kView);

@@ -26,8 +26,8 @@ namespace {
 
 constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
 
-void Complain(LoadStatus* status, const std::string& message) {
-  ui::CurrentUi().Message(message, "Error", ui::MessageIcon::kStop);
+void Complain(LoadStatus* status, const std::string& message, ui::Ui* ui) {
+  if (ui != nullptr) ui->Message(message, "Error", ui::MessageIcon::kStop);
   if (status != nullptr) {
     status->ok = false;
     if (status->message.empty()) status->message = message;
@@ -77,16 +77,16 @@ long long ReadAt(int fd, char* out, std::size_t size, std::uint64_t offset) {
 // failure (shown with `open_text` / `read_text` + the error number).
 std::optional<std::string> ReadPrefix(const fs::path& file, std::uint64_t offset, std::size_t limit,
                                       const std::string& open_text, const std::string& open_suffix,
-                                      const std::string& read_text) {
+                                      const std::string& read_text, ui::Ui* ui) {
   Fd fd(file);
   if (fd.get() < 0) {
-    Complain(nullptr, ErrorText(open_text, errno) + open_suffix);
+    Complain(nullptr, ErrorText(open_text, errno) + open_suffix, ui);
     return std::nullopt;
   }
   std::string bytes(limit, '\0');
   const long long n = ReadAt(fd.get(), bytes.data(), limit, offset);
   if (n < 0) {
-    Complain(nullptr, ErrorText(read_text, errno));
+    Complain(nullptr, ErrorText(read_text, errno), ui);
     return std::nullopt;
   }
   bytes.resize(static_cast<std::size_t>(n));
@@ -392,20 +392,20 @@ char SettleTerminator(std::string_view bytes, std::size_t t, const X12Delimiters
 }  // namespace
 
 std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status,
-                                        std::string_view missing_tag) {
+                                        std::string_view missing_tag, ui::Ui* ui) {
   std::error_code ec;
   if (file.empty() || !fs::exists(file, ec)) {
-    Complain(status, file.string() + std::string(missing_tag));
+    Complain(status, file.string() + std::string(missing_tag), ui);
     return nullptr;
   }
   Fd fd(file);
   if (fd.get() < 0) {
-    Complain(status, ErrorText("Cfile <ERROR> FC-Open #", errno));
+    Complain(status, ErrorText("Cfile <ERROR> FC-Open #", errno), ui);
     return nullptr;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    Complain(status, ErrorText("Cfile <ERROR> FC-Fmax #", errno));
+    Complain(status, ErrorText("Cfile <ERROR> FC-Fmax #", errno), ui);
     return nullptr;
   }
   const auto size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
@@ -413,13 +413,13 @@ std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status
   try {
     buffer = std::make_shared<X12Buffer>(size);
   } catch (const std::bad_alloc&) {
-    Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM));
+    Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM), ui);
     return nullptr;
   }
   const long long n = ReadAt(fd.get(), buffer->data(), size, 0);
   if (n < 0) {
     // A read error stops the load: nothing half-read is handed on.
-    Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", errno));
+    Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", errno), ui);
     return nullptr;
   }
   buffer->Truncate(static_cast<std::size_t>(n));
@@ -455,11 +455,11 @@ bool StartsWithIsa(std::string_view bytes) {
   return isa && *isa == p;
 }
 
-bool StartsWithIsa(const fs::path& file) {
+bool StartsWithIsa(const fs::path& file, ui::Ui* ui) {
   std::error_code ec;
   if (file.empty() || !fs::is_regular_file(file, ec)) return false;
-  const auto bytes =
-      ReadPrefix(file, 0, 4096, "<ERROR> ISA Check FC-Open #", "", " <ERROR> ISA Check FC-Read #");
+  const auto bytes = ReadPrefix(file, 0, 4096, "<ERROR> ISA Check FC-Open #", "",
+                                " <ERROR> ISA Check FC-Read #", ui);
   return bytes && StartsWithIsa(std::string_view(*bytes));
 }
 
@@ -467,11 +467,11 @@ bool HasBlankSeparator(std::string_view bytes, std::size_t isa) {
   return isa + 3 < bytes.size() && bytes[isa + 3] == ' ';
 }
 
-bool HasBlankSeparator(const fs::path& file) {
+bool HasBlankSeparator(const fs::path& file, ui::Ui* ui) {
   std::error_code ec;
   if (file.empty() || !fs::is_regular_file(file, ec)) return false;
   const auto bytes = ReadPrefix(file, 0, kPrefixBytes, "<ERROR> ISA Check FC-Open #", "",
-                                " <ERROR> ISA Check FC-Read #");
+                                " <ERROR> ISA Check FC-Read #", ui);
   if (!bytes) return false;
   const auto isa = FindInterchange(*bytes);
   return isa && HasBlankSeparator(*bytes, *isa);
@@ -522,9 +522,9 @@ DetectedDelimiters DetectDelimiters(std::string_view bytes, std::size_t isa) {
   return out;
 }
 
-char DetectDelimiter(const fs::path& file, int which, std::uint64_t start) {
+char DetectDelimiter(const fs::path& file, int which, std::uint64_t start, ui::Ui* ui) {
   const auto bytes = ReadPrefix(file, start, kPrefixBytes, "Cfile <ERROR> FC-Open #",
-                                " " + file.string(), "Cfile <ERROR> FC-Fread #");
+                                " " + file.string(), "Cfile <ERROR> FC-Fread #", ui);
   if (!bytes) return ' ';
   const auto isa = FindInterchange(*bytes);
   if (!isa) return ' ';
@@ -587,8 +587,8 @@ std::size_t CountSegments(std::string_view bytes, std::uint64_t start, std::uint
   return n;
 }
 
-std::size_t CountSegments(const fs::path& file, std::uint64_t start, char terminator) {
-  auto buffer = ReadX12Bytes(file, nullptr, " File Not Found (2)");
+std::size_t CountSegments(const fs::path& file, std::uint64_t start, char terminator, ui::Ui* ui) {
+  auto buffer = ReadX12Bytes(file, nullptr, " File Not Found (2)", ui);
   if (!buffer) return 0;
   const std::string_view bytes = buffer->view();
   const auto isa = FindInterchange(
@@ -845,8 +845,8 @@ SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
   RecordVector& records = list.records();
   records.reserve(count);
   std::optional<ui::ScopedMeter> meter;
-  if (!options.meter_name.empty() && options.start == 0) {
-    meter.emplace("Loading File " + options.meter_name, "Please Wait..");
+  if (options.ui != nullptr && !options.meter_name.empty() && options.start == 0) {
+    meter.emplace(*options.ui, "Loading File " + options.meter_name, "Please Wait..");
   }
   const std::size_t first = p;
   std::size_t next_meter = p;
@@ -914,12 +914,13 @@ SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
 }
 
 SegmentList LoadSegments(const fs::path& file, std::size_t count, const X12Delimiters& delimiters,
-                         std::uint64_t start, std::uint64_t end, LoadStatus* status) {
-  auto buffer = ReadX12Bytes(file, status);
+                         std::uint64_t start, std::uint64_t end, LoadStatus* status, ui::Ui* ui) {
+  auto buffer = ReadX12Bytes(file, status, " File Not Found (1)", ui);
   LoadOptions options;
   options.start = start;
   options.end = end;
   options.meter_name = file.string();
+  options.ui = ui;
   return LoadSegments(std::move(buffer), count, delimiters, options);
 }
 
@@ -952,7 +953,7 @@ ClaimIndex BuildClaimIndex(const SegmentList& list, int mode) {
 
 namespace {
 
-X12File LoadBuffer(std::shared_ptr<X12Buffer> buffer, const std::string& meter_name) {
+X12File LoadBuffer(std::shared_ptr<X12Buffer> buffer, const std::string& meter_name, ui::Ui* ui) {
   X12File out;
   out.list = SegmentList(buffer, X12Delimiters{});
   const std::string_view bytes = buffer->view();
@@ -966,6 +967,7 @@ X12File LoadBuffer(std::shared_ptr<X12Buffer> buffer, const std::string& meter_n
   const std::size_t count = d.complete ? CountSegments(bytes, *isa, 0, d.delimiters.terminator) : 0;
   LoadOptions options;
   options.meter_name = meter_name;
+  options.ui = ui;
   out.list = LoadSegments(std::move(buffer), count, d.delimiters, options);
   out.index = BuildClaimIndex(out.list, 1);
   return out;
@@ -973,15 +975,15 @@ X12File LoadBuffer(std::shared_ptr<X12Buffer> buffer, const std::string& meter_n
 
 }  // namespace
 
-X12File LoadX12File(const fs::path& file, bool meter) {
+X12File LoadX12File(const fs::path& file, ui::Ui* ui) {
   LoadStatus status;
-  auto buffer = ReadX12Bytes(file, &status);
+  auto buffer = ReadX12Bytes(file, &status, " File Not Found (1)", ui);
   if (!buffer) {
     X12File out;
     out.status = status;
     return out;
   }
-  X12File out = LoadBuffer(std::move(buffer), meter ? file.string() : std::string());
+  X12File out = LoadBuffer(std::move(buffer), file.string(), ui);
   out.status = status;
   return out;
 }
@@ -989,7 +991,7 @@ X12File LoadX12File(const fs::path& file, bool meter) {
 X12File LoadX12Bytes(std::string_view bytes) {
   auto buffer = std::make_shared<X12Buffer>(bytes.size());
   if (!bytes.empty()) std::memcpy(buffer->data(), bytes.data(), bytes.size());
-  return LoadBuffer(std::move(buffer), std::string());
+  return LoadBuffer(std::move(buffer), std::string(), nullptr);
 }
 
 }  // namespace ardentix::x12

@@ -40,6 +40,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/ui.h"
 #include "x12/segment_list.h"
 
 namespace ardentix::x12 {
@@ -53,8 +54,10 @@ struct LoadStatus {
 
 // Reads the whole file. Missing file: `missing_tag` names the message
 // (name + " File Not Found (1)" for the loader, "(2)" for the counter).
+// Failures are shown on `ui` when one is given.
 std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status = nullptr,
-                                        std::string_view missing_tag = " File Not Found (1)");
+                                        std::string_view missing_tag = " File Not Found (1)",
+                                        ui::Ui* ui = nullptr);
 
 // Position of the "I" of the first interchange header at or after `from`:
 // "ISA" in any letter case followed by a byte that is neither a letter nor
@@ -66,11 +69,11 @@ std::size_t LeadingNoise(std::string_view bytes);
 // True when the bytes, after LeadingNoise, begin with an interchange header
 // ("ISA" in any case followed by a separator).
 bool StartsWithIsa(std::string_view bytes);
-bool StartsWithIsa(const fs::path& file);
+bool StartsWithIsa(const fs::path& file, ui::Ui* ui = nullptr);
 // True when the interchange at `isa` has a blank where its element separator
 // belongs ("ISA ").
 bool HasBlankSeparator(std::string_view bytes, std::size_t isa);
-bool HasBlankSeparator(const fs::path& file);
+bool HasBlankSeparator(const fs::path& file, ui::Ui* ui = nullptr);
 
 struct DetectedDelimiters {
   X12Delimiters delimiters;
@@ -82,7 +85,8 @@ DetectedDelimiters DetectDelimiters(std::string_view bytes, std::size_t isa);
 // The documented one-at-a-time form: which 1 terminator, 2 element separator,
 // 3 component separator; `start` is where the search for the ISA begins. A
 // blank when the file is missing, unreadable or too short.
-char DetectDelimiter(const fs::path& file, int which, std::uint64_t start = 0);
+char DetectDelimiter(const fs::path& file, int which, std::uint64_t start = 0,
+                     ui::Ui* ui = nullptr);
 
 // Number of segment terminators in [start, end) of the bytes, plus one for
 // text after the last terminator (a final segment without terminator). 0
@@ -90,14 +94,16 @@ char DetectDelimiter(const fs::path& file, int which, std::uint64_t start = 0);
 std::size_t CountSegments(std::string_view bytes, std::uint64_t start, std::uint64_t end,
                           char terminator);
 // The documented form: loads from the interchange at or after `start`.
-std::size_t CountSegments(const fs::path& file, std::uint64_t start, char terminator);
+std::size_t CountSegments(const fs::path& file, std::uint64_t start, char terminator,
+                          ui::Ui* ui = nullptr);
 
 struct LoadOptions {
   std::uint64_t start = 0;  // where the interchange search begins
   std::uint64_t end = 0;    // 0 = end of file
   // Caption of the progress meter ("Loading File " + this); no meter when
-  // empty or when loading from a non-zero start.
+  // empty, without a ui, or when loading from a non-zero start.
   std::string meter_name;
+  ui::Ui* ui = nullptr;
 };
 
 // Loads at most `count` records from the buffer, beginning at the interchange
@@ -107,7 +113,7 @@ SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
 // The documented form on a file name.
 SegmentList LoadSegments(const fs::path& file, std::size_t count, const X12Delimiters& delimiters,
                          std::uint64_t start = 0, std::uint64_t end = 0,
-                         LoadStatus* status = nullptr);
+                         LoadStatus* status = nullptr, ui::Ui* ui = nullptr);
 
 // Numbers the claim units of a loaded list (fields 8, 10, 11, 12). Called by
 // LoadSegments; exposed for lists built by hand in tests.
@@ -125,8 +131,9 @@ struct X12File {
   bool starts_with_isa = false;  // BOM and white space allowed in front
   std::size_t interchange_offset = 0;
 };
-// Reads, detects, counts, loads and indexes a file in one go.
-X12File LoadX12File(const fs::path& file, bool meter = true);
+// Reads, detects, counts, loads and indexes a file in one go; with a ui, its
+// failures are shown and the loading meter runs there.
+X12File LoadX12File(const fs::path& file, ui::Ui* ui = nullptr);
 // The same over bytes already in memory (tests, fuzzing).
 X12File LoadX12Bytes(std::string_view bytes);
 

@@ -76,7 +76,7 @@ TEST(DetectDelimitersTest, FileFormsSkipLeadingTextAndReportMissingFiles) {
   EXPECT_EQ(CountSegments(junk, 0, '~'), 3u);
 
   EXPECT_EQ(DetectDelimiter(dir / "missing.x12", 1), ' ');
-  EXPECT_EQ(CountSegments(dir / "missing.x12", 0, '~'), 0u);
+  EXPECT_EQ(CountSegments(dir / "missing.x12", 0, '~', &*ui), 0u);
   EXPECT_TRUE(
       ui->HasLine("message: Error: " + (dir / "missing.x12").string() + " File Not Found (2)"));
   EXPECT_FALSE(StartsWithIsa(dir / "missing.x12"));
@@ -137,7 +137,7 @@ TEST(LoaderTest, OddSegmentsKeepTheirText) {
 }
 
 TEST(LoaderTest, ControlCharacterDelimitersAreUsed) {
-  const X12File f = LoadX12File(FixturePath("837p_control_delimiters.x12"), false);
+  const X12File f = LoadX12File(FixturePath("837p_control_delimiters.x12"));
   const SegmentList& list = f.list;
   ASSERT_EQ(list.delimiters().element, '\x1d');
   const auto nm1 = RecordsWithId(list, "NM1");
@@ -152,8 +152,8 @@ TEST(LoaderTest, ControlCharacterDelimitersAreUsed) {
 }
 
 TEST(LoaderTest, LineFeedTerminatorAndWrappedIsaLoadAlike) {
-  const X12File lf = LoadX12File(FixturePath("837p_lf_terminator.x12"), false);
-  const X12File wrapped = LoadX12File(FixturePath("837p_wrapped_isa_bom.x12"), false);
+  const X12File lf = LoadX12File(FixturePath("837p_lf_terminator.x12"));
+  const X12File wrapped = LoadX12File(FixturePath("837p_wrapped_isa_bom.x12"));
   EXPECT_EQ(lf.list.delimiters().terminator, '\n');
   EXPECT_TRUE(wrapped.starts_with_isa);
   EXPECT_EQ(wrapped.interchange_offset, 3u);
@@ -313,14 +313,14 @@ TEST(LoaderTest, FileErrorsAreShownAndReported) {
   ScriptedScope ui;
   TempDir dir;
   LoadStatus status;
-  const SegmentList list = LoadSegments(dir / "nope.x12", 3, X12Delimiters{}, 0, 0, &status);
+  const SegmentList list = LoadSegments(dir / "nope.x12", 3, X12Delimiters{}, 0, 0, &status, &*ui);
   EXPECT_FALSE(status.ok);
   EXPECT_EQ(list.size(), 3u);  // the records stay as initialised
   EXPECT_EQ(list.Text(1), "");
   EXPECT_TRUE(
       ui->HasLine("message: Error: " + (dir / "nope.x12").string() + " File Not Found (1)"));
   // A folder cannot be read as a file.
-  const X12File f = LoadX12File(dir.path(), false);
+  const X12File f = LoadX12File(dir.path());
   EXPECT_FALSE(f.status.ok);
   EXPECT_EQ(f.status.message.rfind("Cfile <ERROR> FC-Fread #", 0), 0u) << f.status.message;
 }
@@ -328,7 +328,7 @@ TEST(LoaderTest, FileErrorsAreShownAndReported) {
 TEST(LoaderTest, MeterShowsWhileLoadingFromTheStart) {
   ScriptedScope ui;
   const auto file = FixturePath("271_eligibility.x12");
-  const X12File f = LoadX12File(file, true);
+  const X12File f = LoadX12File(file, &*ui);
   EXPECT_TRUE(ui->HasLine("meter open: Loading File " + file.string() + " | Please Wait.."));
   EXPECT_TRUE(ui->HasLine("meter percent: 100"));
   EXPECT_TRUE(ui->HasLine("meter close"));

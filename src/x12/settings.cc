@@ -34,12 +34,12 @@ std::array<std::vector<std::string>, 12> ViewerFieldLists(const std::filesystem:
 
 ini::CheckPairs CheckTable(const std::filesystem::path& folder) { return ini::CheckTable(folder); }
 
-std::string Select997File(int flag, std::string_view filter) {
+std::string Select997File(ui::Ui& ui, int flag, std::string_view filter) {
   if (flag != 0) return {};
   ui::FileChooserSpec spec;
   spec.title = "Select 997 File";
   spec.masks.emplace_back(filter.empty() ? std::string_view("*.*") : filter);
-  const auto chosen = ui::CurrentUi().ChooseFile(spec);
+  const auto chosen = ui.ChooseFile(spec);
   return chosen ? *chosen : std::string();
 }
 

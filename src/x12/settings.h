@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/ini.h"
+#include "ui/ui.h"
 
 namespace ardentix::x12 {
 
@@ -38,7 +39,7 @@ ini::CheckPairs CheckTable(const std::filesystem::path& folder = {});
 
 // With flag 0: the file chosen in the chooser "Select 997 File" with the
 // filter (empty text when cancelled); any other flag: empty text.
-std::string Select997File(int flag, std::string_view filter);
+std::string Select997File(ui::Ui& ui, int flag, std::string_view filter);
 
 }  // namespace ardentix::x12
 

@@ -13,19 +13,6 @@ namespace {
 using testing::ScriptedScope;
 using testing::TempDir;
 
-TEST(ParseSpecTest, OptionWordsKeepArgumentsApart) {
-  const OptionWords o = SplitOptions("HO, ow,MAP=Owners.xml,FILTER=PATLNAME,HOLMES,ST1,DEBUG=ON");
-  EXPECT_EQ(o.words, (std::vector<std::string>{"HO", "OW", "ST1"}));
-  EXPECT_EQ(o.arguments,
-            (std::vector<std::string>{"MAP=Owners.xml", "FILTER=PATLNAME,HOLMES", "DEBUG=ON"}));
-  EXPECT_TRUE(o.Has("OW"));
-  EXPECT_FALSE(o.Has("HOLMES"));
-  EXPECT_TRUE(o.HasPrefix("ST"));
-  // A filter value beginning with ST is not a word.
-  EXPECT_FALSE(SplitOptions("FILTER=CLAIMSTATUS,STOPPED").HasPrefix("ST"));
-  EXPECT_TRUE(SplitOptions("").words.empty());
-}
-
 TEST(ParseSpecTest, ParseSpecValueByName) {
   ParseSpec spec{"CSV", "in.x12", "out", "HO", "in"};
   EXPECT_EQ(ParseSpecValue("parsetype", spec, "837"), "CSV");
@@ -67,11 +54,11 @@ TEST(SettingsTest, ViewerSettingsAndCheckTableComeFromQvIni) {
 TEST(SettingsTest, Select997FileAsksOnlyWithFlagZero) {
   ScriptedScope ui;
   ui->ChooseFileResult(std::string("/data/ack.997"));
-  EXPECT_EQ(Select997File(0, "*.997"), "/data/ack.997");
+  EXPECT_EQ(Select997File(*ui, 0, "*.997"), "/data/ack.997");
   EXPECT_EQ(ui->file_choosers().back().title, "Select 997 File");
   EXPECT_EQ(ui->file_choosers().back().masks, std::vector<std::string>{"*.997"});
-  EXPECT_EQ(Select997File(0, "*.997"), "");  // cancelled
-  EXPECT_EQ(Select997File(1, "*.997"), "");
+  EXPECT_EQ(Select997File(*ui, 0, "*.997"), "");  // cancelled
+  EXPECT_EQ(Select997File(*ui, 1, "*.997"), "");
   EXPECT_EQ(ui->file_choosers().size(), 2u);
 }
 

@@ -205,19 +205,28 @@ TEST_F(ParseProgram, CsvFromAFileWithAndWithoutHeader) {
   EXPECT_NE(lines[0].find("PATACCT1001"), std::string::npos);
 }
 
-TEST_F(ParseProgram, WithoutOwAnExistingOutputStaysAndTheRunEndsWithThree) {
+TEST_F(ParseProgram, ReRunsReplaceExportsAndAskOnlyAboutTheDestinationTheyTest) {
   Copy("sample837p.x12", work_ / "claims.x12");
-  Write(work_ / "claims.csv", "keep\r\n");
-  const Result run = RunProgram({"CSV", "claims.x12", "", "HO"}, work_.path());
-  EXPECT_EQ(run.exit_code, 3);
-  EXPECT_EQ(Read(work_ / "claims.csv"), "keep\r\n");
-  const std::string log = Log();
-  EXPECT_TRUE(HasStep(log, "claims.csv already exists. Overwrite it? -> No")) << log;
-  EXPECT_TRUE(HasStep(log, " - CSV Not Created "));
-  EXPECT_NE(run.err.find("parse.log"), std::string::npos) << run.err;
-  const Result again = RunProgram({"CSV", "claims.x12", "", "HO,OW"}, work_.path());
-  EXPECT_EQ(again.exit_code, 0);
+  // Comma-separated, dBASE and ODBC outputs test the base name ("claims"),
+  // not the file they write: a scheduled re-run replaces claims.csv.
+  Write(work_ / "claims.csv", "yesterday\r\n");
+  Result run = RunProgram({"CSV", "claims.x12", "", "HO"}, work_.path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ClaimsIn(Read(work_ / "claims.csv")), kAllClaims);
+  EXPECT_FALSE(HasStep(Log(), "already exists"));
+  // XML tests its destination; in an existing folder, the output in it.
+  fs::create_directories(work_ / "out");
+  Write(work_ / "out" / "claims.xml", "keep");
+  run = RunProgram({"XML", "claims.x12", "out", ""}, work_.path());
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(Read(work_ / "out" / "claims.xml"), "keep");
+  const std::string log = Log();
+  EXPECT_TRUE(HasStep(log, "out/claims.xml already exists. Overwrite it? -> No")) << log;
+  EXPECT_TRUE(HasStep(log, " - XML Not Created "));
+  EXPECT_NE(run.err.find("parse.log"), std::string::npos) << run.err;
+  const Result again = RunProgram({"XML", "claims.x12", "out", "OW"}, work_.path());
+  EXPECT_EQ(again.exit_code, 0);
+  EXPECT_NE(Read(work_ / "out" / "claims.xml").find("<EXPORTDATA>"), std::string::npos);
 }
 
 TEST_F(ParseProgram, FolderRunsToEveryFormat) {
@@ -326,9 +335,9 @@ TEST_F(ParseProgram, MapOptionExistingAndMissing) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "PATACCT1001,HOLMES");
   EXPECT_TRUE(HasStep(Log(), " - Map is being set using MAP="));
-  // OW inside the map's name is no option word: the existing output stays.
+  // OW inside the map's name is no option word.
   run = RunProgram({"CSV", "claims.x12", "mapped", "HO,MAP=Owners.xml"}, work_.path());
-  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.exit_code, 0);
   EXPECT_FALSE(HasStep(Log(), " - Overwrite Files Set to Yes."));
 
   run = RunProgram({"CSV", "claims.x12", "default", "HO,OW,MAP=Missing.xml"}, work_.path());

@@ -25,6 +25,7 @@
 #include "shell/startup.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
+#include "utilities/ini_editor.h"
 
 namespace {
 
@@ -213,6 +214,9 @@ int main(int argc, char** argv) {
   });
 
   shell::ShowSplash(state);
+  shell::SetMainWindowAction(shell::action::kIniEditor, [](shell::ActionContext&) {
+    utilities::RunIniEditor(ui::CurrentUi(), ".");
+  });
   auto window = shell::BuildMainWindow(state);
   Check(ui::CurrentUi().RunTopLevel(*window) == 0, "main window ends with result 0");
   // Every kind of control, with a list of five million lines that come

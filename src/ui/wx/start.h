@@ -6,10 +6,7 @@
 #ifndef ARDENTIX_UI_WX_START_H_
 #define ARDENTIX_UI_WX_START_H_
 
-#include <memory>
-#include <string>
-
-#include "ui/ui.h"
+#include "ui/desktop_start.h"
 
 namespace ardentix::ui::desktop {
 
@@ -17,10 +14,6 @@ namespace ardentix::ui::desktop {
 //   extern "C" ardentix::ui::Ui* ardentix_open_desktop(int argc, char** argv);
 inline constexpr const char* kModuleName = "ardentix-desktop.so";
 inline constexpr const char* kModuleEntry = "ardentix_open_desktop";
-
-// The desktop backend, or nullptr when no display is named or reachable.
-// When the module is missing or broken, `error` says why.
-std::unique_ptr<Ui> StartDesktop(int argc, char** argv, std::string* error = nullptr);
 
 }  // namespace ardentix::ui::desktop
 

@@ -1,0 +1,765 @@
+// The run loop of the parse driver (parse/driver.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <optional>
+#include <set>
+#include <system_error>
+
+#include "common/files.h"
+#include "common/number.h"
+#include "common/text.h"
+#include "export/engine.h"
+#include "export/map.h"
+#include "export/output_session.h"
+#include "logs/logs.h"
+#include "parse/blocks.h"
+#include "parse/destination.h"
+#include "parse/driver.h"
+#include "parse/isa_split.h"
+#include "print/pdf_writer.h"
+#include "ui/meter.h"
+#include "x12/loader.h"
+#include "x12/settings.h"
+
+namespace ardentix::parse {
+
+namespace {
+
+using x12::DispatchMode;
+using x12::ParseSpec;
+
+constexpr std::string_view kCrLf = "\r\n";
+
+fs::path Normal(const fs::path& path) {
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal();
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+  return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
+
+std::string ErrorText(std::string_view what, int error) {
+  return std::string(what) + FormatIntegerWidth(error, 2);
+}
+
+bool IsFolder(std::string_view path) {
+  const std::string_view trimmed = TrimBlanks(path);
+  return !trimmed.empty() && FolderExists(fs::path(trimmed));
+}
+
+// Writes `bytes` beside `file` and renames it over, so a failure leaves an
+// old file as it was. Returns the "Cfile <ERROR>" text on failure.
+std::optional<std::string> WriteOutputFile(const fs::path& file, std::string_view bytes) {
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::optional<fs::path> scratch =
+      MakeScratchFile(folder, "." + file.filename().string() + ".", ".part");
+  if (!scratch) return ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + file.string();
+  ScratchFile guard(*scratch);
+  const int fd = ::open(scratch->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + file.string();
+  if (!WriteAllAt(fd, 0, bytes)) {
+    const int error = errno;
+    ::close(fd);
+    return ErrorText("Cfile <ERROR> FC-Fwrite #", error) + " " + file.string();
+  }
+  if (::close(fd) != 0) return ErrorText("Cfile <ERROR> FC-Fwrite #", errno) + " " + file.string();
+  // Scratch files are private (0600); an output gets the usual mode.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(scratch->c_str(), 0666 & ~mask);
+  if (::rename(scratch->c_str(), file.c_str()) != 0) {
+    return ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + file.string();
+  }
+  return std::nullopt;
+}
+
+// A numeric viewer setting (FILEREADBLOCK= and the like), negative as 0.
+std::uint64_t SettingNumber(int request, std::string_view ini_text) {
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(0, LeadingInteger(x12::ViewerSettingFromText(request, ini_text))));
+}
+
+// The run's log lines: steps go to parse.log, warnings to parse.log and the
+// error stream of an unattended run.
+class RunReporter : public Reporter {
+ public:
+  RunReporter(logs::ParseLog& log, std::FILE* err) : log_(log), err_(err) {}
+  void Step(std::string_view message) override { log_.Step(message); }
+  void Warn(std::string_view message) override {
+    log_.Step(" - " + std::string(message));
+    if (err_ != nullptr) {
+      std::fprintf(err_, "ardentix: %.*s\n", static_cast<int>(message.size()), message.data());
+      std::fflush(err_);
+    }
+  }
+
+ private:
+  logs::ParseLog& log_;
+  std::FILE* err_;
+};
+
+// Sends the ui's unattended messages (and questions with their answers) to
+// the parse log while the run lasts.
+class LogSinkScope {
+ public:
+  LogSinkScope(ui::Ui& ui, logs::ParseLog& log) : ui_(ui) {
+    ui_.SetLogSink([&log](std::string_view line) { log.Step(" - " + std::string(line)); });
+  }
+  ~LogSinkScope() { ui_.SetLogSink(nullptr); }
+  LogSinkScope(const LogSinkScope&) = delete;
+  LogSinkScope& operator=(const LogSinkScope&) = delete;
+
+ private:
+  ui::Ui& ui_;
+};
+
+// The PDF document of a PDF run, written beside its name and renamed when
+// complete.
+class PdfDocumentFile {
+ public:
+  PdfDocumentFile(const fs::path& target, const Clock& clock)
+      : target_(target), writer_([clock] {
+          const std::time_t t = clock ? clock() : std::time(nullptr);
+          std::tm tm{};
+          localtime_r(&t, &tm);
+          return PdfDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                             tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+        }) {}
+  // Empty text when open; else the reason.
+  std::string Open() {
+    fs::path folder = target_.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::optional<fs::path> scratch =
+        MakeScratchFile(folder, "." + target_.filename().string() + ".", ".part");
+    if (!scratch) return ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + target_.string();
+    scratch_ = ScratchFile(*scratch);
+    const PdfStatus status = writer_.Open(*scratch);
+    if (!status.ok()) {
+      return ErrorText("Cfile <ERROR> FC-Open #", status.error_number) + " " + target_.string() +
+             " " + status.reason;
+    }
+    return {};
+  }
+  PdfWriter& writer() { return writer_; }
+  // Empty text when the document was completed under its name.
+  std::string Close() {
+    const int pages = writer_.page_count();
+    const PdfStatus status = writer_.Close();
+    if (!status.ok()) return status.reason;
+    if (pages == 0) return "nothing was drawn into the document";
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(scratch_.path().c_str(), 0666 & ~mask);
+    if (::rename(scratch_.path().c_str(), target_.c_str()) != 0) {
+      return ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + target_.string();
+    }
+    scratch_ = ScratchFile();  // renamed: nothing to remove
+    return {};
+  }
+
+ private:
+  fs::path target_;
+  PdfWriter writer_;
+  ScratchFile scratch_;
+};
+
+class Run {
+ public:
+  Run(const ParseRequest& request, const Registry& registry, ui::Ui& ui, fs::path working)
+      : request_(request),
+        registry_(registry),
+        working_(std::move(working)),
+        lock_(working_),
+        log_(working_, request.clock),
+        reporter_(log_, request.err),
+        sink_(ui, log_),
+        run_(ui, reporter_) {
+    run_.working_folder = working_;
+    run_.base_folder = request.base_folder;
+    run_.clock = request.clock;
+    run_.handlers = &registry.handlers();
+    run_.pickers = registry.pickers();
+  }
+
+  ParseOutcome Go();
+
+ private:
+  void Step(std::string_view message) { log_.Step(message); }
+  void Fail(std::string note) {
+    status_ = std::max(status_, 3);
+    if (note_.empty()) note_ = std::move(note);
+  }
+  void Usage(std::string note) {
+    status_ = 2;
+    note_ = std::move(note);
+  }
+  ParseOutcome Finish();
+
+  void ApplyOptions();
+  int ClassifySource();
+  bool ClassifyDestinationStep();
+  void ProcessFile(bool folder_run);
+  void ProcessFolder();
+  void SplitIsa();
+
+  // The output the overwrite question is about, if any.
+  std::optional<fs::path> TestedPath(bool folder_run) const;
+  // The file the driver itself writes for the current source (text kinds,
+  // PDF), if any.
+  std::optional<fs::path> DriverOutput(bool folder_run) const;
+  bool MayWrite(bool folder_run);
+  bool Confirm(const fs::path& path);
+
+  x12::OpenResult Dispatch(DispatchMode mode);
+  x12::OpenResult DispatchBlocks(DispatchMode mode, std::uint64_t block_size);
+  void FinishExport(const x12::OpenResult& result, OutputSession* session);
+  void WriteDriverOutput(const fs::path& path, const std::string& text);
+  // Writes one output and logs it as created, or shows why it was not.
+  void WriteLogged(const fs::path& path, std::string_view bytes);
+  void Created(const std::string& name, bool logged = true) {
+    if (logged) Step(" - Created " + name);
+    created_.push_back(name);
+    written_.insert(Normal(name));
+  }
+  void NotCreated(std::string_view detail = {}) {
+    Step(" - " + std::string(kind_->not_created) + " Not Created " + std::string(detail));
+  }
+  std::string UniqueName(const std::string& name);
+
+  const ParseRequest& request_;
+  const Registry& registry_;
+  fs::path working_;
+  logs::RunLock lock_;
+  logs::ParseLog log_;
+  RunReporter reporter_;
+  LogSinkScope sink_;
+  RunContext run_;
+  ParseSpec spec_;
+  const OutputKind* kind_ = nullptr;
+  int status_ = 0;
+  std::string note_;
+  std::vector<std::string> created_;
+  std::set<std::string> used_names_;
+  // Outputs this run has written (absolute): merging into them again needs no question.
+  std::set<fs::path> written_;
+};
+
+ParseOutcome Run::Go() {
+  run_.view_flag = 1;
+  spec_.parse_type = ToUpper(TrimBlanks(request_.type));
+  spec_.source_file = request_.source;
+  spec_.destination_folder = request_.destination;
+  spec_.parse_options =
+      request_.from_command_line ? CommandLineOptions(request_.options) : request_.options;
+  spec_.destination_file = spec_.destination_folder;
+  if (TrimBlanks(spec_.parse_type).empty() || TrimBlanks(spec_.source_file).empty()) {
+    Step(" - Parameter 1 and 2 are empty. Start User Interface ");
+    spec_ = ParseDialog(run_.ui, spec_, working_.string(), request_.odbc);
+    spec_.parse_type = ToUpper(TrimBlanks(spec_.parse_type));
+  }
+  if (TrimBlanks(spec_.parse_type).empty()) {
+    Step(" - Parameter 1 empty. ");
+    Usage("no output type word was given");
+    return Finish();
+  }
+  if (TrimBlanks(spec_.source_file).empty()) {
+    Step(" - Parameter 2 empty.");
+    Usage("no source file or folder was given");
+    return Finish();
+  }
+  spec_.source_file = std::string(TrimRightBlanks(spec_.source_file));
+  spec_.destination_folder = std::string(TrimRightBlanks(spec_.destination_folder));
+  // qv.ini is read once for the run; every setting below comes from it.
+  run_.ini = x12::ReadSettingsText(working_);
+  ApplyOptions();
+
+  // The output base name.
+  if (!spec_.destination_folder.empty() && FileExists(spec_.destination_folder)) {
+    spec_.destination_file = spec_.destination_folder;
+  } else {
+    spec_.destination_file = OutputBaseName(spec_.source_file);
+  }
+  int control = ClassifySource();
+  if (!ClassifyDestinationStep()) control = 0;
+  Step(" -  Destination Control : " + FormatInteger(control));
+
+  kind_ = registry_.FindKind(spec_.parse_type);
+  if (kind_ == nullptr) {
+    Step(" - Unknown Output Type : " + spec_.parse_type);
+    Usage("unknown output type word \"" + spec_.parse_type + "\"");
+    return Finish();
+  }
+  if (control == 0) {
+    Fail("nothing was processed");
+    return Finish();
+  }
+  Step(kind_->log_line);
+  if (kind_->writes == Writes::kNone) {
+    Step(" - The conversion from CSV to 837I is not available.");
+    Usage("the conversion from CSV to 837I is not available");
+    return Finish();
+  }
+  if (kind_->word == "ISA") {
+    if (control == 2) {
+      Step(" - Not an X12 file : " + spec_.source_file);
+      Fail("type ISA splits a single file, not a folder");
+    } else {
+      SplitIsa();
+    }
+  } else if (control == 1) {
+    ProcessFile(false);
+  } else {
+    ProcessFolder();
+  }
+  return Finish();
+}
+
+ParseOutcome Run::Finish() {
+  ParseOutcome outcome;
+  std::error_code ec;
+  const std::string folder = fs::absolute(working_, ec).lexically_normal().string();
+  const bool multiple_logs = run_.options.HasExact(OptionWord::kML);
+  outcome.log_text = log_.Finish({spec_.parse_type, spec_.source_file, spec_.destination_folder,
+                                  spec_.parse_options, spec_.destination_file},
+                                 multiple_logs, folder);
+  outcome.log_file = working_ / log_.FileName(multiple_logs);
+  outcome.exit_status = status_;
+  outcome.spec = spec_;
+  outcome.created = created_;
+  outcome.note = note_;
+  return outcome;
+}
+
+void Run::ApplyOptions() {
+  run_.options = ScanRunOptions(spec_.parse_options);
+  const RunOptions& options = run_.options;
+  for (const std::string& line : options.log_lines) Step(line);
+  if (options.HasExact(OptionWord::kMO)) run_.ui.meters().SetOff(true);
+  // The last of MAP= and SELECTMAP= decides; without either no map is chosen.
+  if (options.select_map && options.select_map_last) {
+    run_.map_file = SelectMapFile(run_.ui, *options.select_map, working_);
+  } else if (options.map) {
+    run_.map_file = MapFileFromOption(*options.map, working_);
+    if (run_.map_file.empty() && options.map_exact) {
+      Step(" - Map File Not Found : " + *options.map);
+    }
+  } else if (options.select_map) {
+    run_.map_file = SelectMapFile(run_.ui, *options.select_map, working_);
+  }
+}
+
+int Run::ClassifySource() {
+  const std::string& source = spec_.source_file;
+  if (FolderExists(source)) {
+    Step(" - The source is a Folder.");
+    Step(" - Folder : " + source);
+    return 2;
+  }
+  if (FileExists(source)) {
+    Step(" - The source is a file.");
+    Step(" - File : " + source);
+    return 1;
+  }
+  Step(" - The source does Not exist.");
+  Step(" - Source : " + source);
+  Fail("the source " + source + " does not exist");
+  return 0;
+}
+
+bool Run::ClassifyDestinationStep() {
+  const std::string& destination = spec_.destination_folder;
+  switch (ClassifyDestination(destination)) {
+    case DestinationKind::kNone:
+      return true;
+    case DestinationKind::kExistingFile:
+      Step(" - The destination file exists.");
+      Step(" - File : " + destination);
+      return true;
+    case DestinationKind::kExistingFolder:
+      Step(" - Destination Folder exists.");
+      Step(" - Destination : " + destination);
+      return true;
+    case DestinationKind::kFileToCreate:
+      Step(" - The Destination File to Create.");
+      Step(" - Destination : " + destination);
+      spec_.destination_file = destination;
+      return true;
+    case DestinationKind::kMissingFolder:
+      Step(" - The Destination Folder does Not exist.");
+      Step(" - Destination : " + destination);
+      Fail("the destination folder " + destination + " does not exist");
+      return false;
+  }
+  return false;
+}
+
+std::optional<fs::path> Run::DriverOutput(bool folder_run) const {
+  const std::string& base = spec_.destination_file;
+  const fs::path folder = IsFolder(spec_.destination_folder)
+                              ? fs::path(TrimBlanks(spec_.destination_folder))
+                              : fs::path();
+  if (kind_->writes == Writes::kPdfDocument) {
+    return folder / (base + (folder_run ? "..pdf" : ".pdf"));
+  }
+  if (kind_->writes != Writes::kDriverText && kind_->writes != Writes::kHandlerFiles) {
+    return std::nullopt;
+  }
+  const std::string_view extension = folder_run ? kind_->folder_extension : kind_->single_extension;
+  if (extension.empty()) return std::nullopt;
+  return folder / (base + "." + std::string(extension));
+}
+
+std::optional<fs::path> Run::TestedPath(bool folder_run) const {
+  // Comma-separated, dBASE and ODBC outputs test the base name itself; an
+  // export writes base + extension, so a re-run is not asked about.
+  if (kind_->format && kind_->format != ExportFormat::kXml) {
+    return fs::path(spec_.destination_file);
+  }
+  const std::string_view destination = TrimBlanks(spec_.destination_folder);
+  if (destination.empty()) return std::nullopt;
+  if (!IsFolder(destination)) return fs::path(destination);
+  // An existing destination folder is not itself the output: the output in
+  // it is what would be replaced.
+  if (kind_->format == ExportFormat::kXml) {
+    return ExportOutputPath(spec_, run_.options, ExportFormat::kXml);
+  }
+  return DriverOutput(folder_run);
+}
+
+bool Run::Confirm(const fs::path& path) {
+  return run_.ui.AskYesNo(path.string() + " already exists. Overwrite it?", "Overwite File?",
+                          false);
+}
+
+bool Run::MayWrite(bool folder_run) {
+  std::optional<fs::path> own = DriverOutput(folder_run);
+  if (kind_->format && kind_->format != ExportFormat::kOdbc) {
+    own = ExportOutputPath(spec_, run_.options, *kind_->format);
+  }
+  if (own) {
+    if (FileExists(spec_.source_file) && SameFile(*own, spec_.source_file)) {
+      Step(" - The output is the same file as the source : " + own->string());
+      NotCreated();
+      Fail("an output would have replaced its own source");
+      return false;
+    }
+  }
+  const std::optional<fs::path> tested = TestedPath(folder_run);
+  if (!tested || run_.options.HasExact(OptionWord::kOW)) return true;
+  const bool accumulates =
+      kind_->format == ExportFormat::kDbf || kind_->format == ExportFormat::kOdbc;
+  if (accumulates && run_.options.HasExact(OptionWord::kMF)) return true;
+  if (!FileExists(*tested) || written_.contains(Normal(*tested))) return true;
+  if (Confirm(*tested)) return true;
+  NotCreated();
+  Fail("an existing output was not overwritten (add OW to overwrite)");
+  return false;
+}
+
+x12::OpenResult Run::Dispatch(DispatchMode mode) {
+  const std::string_view word = kind_->word;
+  const bool blocks_allowed = word == "837" || word == "835" ||
+                              (word == "XML" && !run_.options.HasExact(OptionWord::kMF) &&
+                               !run_.options.HasExact(OptionWord::kMN));
+  if (blocks_allowed) {
+    const std::uint64_t block_size = SettingNumber(112, run_.ini);
+    if (block_size > 0 && FileSizeOrZero(spec_.source_file) > block_size) {
+      return DispatchBlocks(mode, block_size);
+    }
+  }
+  x12::OpenRequest open;
+  open.file = spec_.source_file;
+  open.dialog_folder = working_.string();
+  open.mode = mode;
+  open.spec = &spec_;
+  return x12::OpenX12File(open, run_);
+}
+
+x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size) {
+  x12::OpenResult out;
+  auto fail = [&out](std::string why) {
+    out.failed = true;
+    if (out.reason.empty()) out.reason = std::move(why);
+  };
+  BlockSettings settings;
+  settings.block_size = block_size;
+  if (kind_->word != "XML") {
+    settings.start = SettingNumber(113, run_.ini);
+    settings.count = SettingNumber(114, run_.ini);
+  }
+  const std::optional<fs::path> scratch = MakeScratchFile(working_, "tmp", ".dat");
+  if (!scratch) {
+    const std::string text =
+        ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + (working_ / "tmp.dat").string();
+    run_.ui.Message(text, "Error", ui::MessageIcon::kStop);
+    fail(text);
+    return out;
+  }
+  ScratchFile block_file(*scratch);
+  Step(" - Reading in blocks of " + FormatInteger(static_cast<std::int64_t>(block_size)) +
+       " bytes.");
+  const bool read = ForEachBlock(
+      spec_.source_file, settings,
+      [&](std::string_view text, int n) {
+        if (!WriteWholeFile(block_file.path(), text)) {
+          const std::string error =
+              ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + block_file.path().string();
+          run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
+          fail(error);
+          return false;
+        }
+        // The parts of later blocks continue the outputs the first began.
+        if (n > 1 && run_.output != nullptr) run_.output->ContinueWithNextBlock();
+        x12::OpenRequest open;
+        open.file = block_file.path().string();
+        open.dialog_folder = working_.string();
+        open.mode = mode;
+        open.spec = &spec_;
+        const std::string source = spec_.source_file;
+        x12::OpenResult result = x12::OpenX12File(open, run_);
+        spec_.source_file = source;
+        out.text += result.text;
+        out.handled = out.handled || result.handled;
+        for (auto& part : result.parts) out.parts.push_back(std::move(part));
+        for (auto& type : result.unanswered) out.unanswered.push_back(std::move(type));
+        if (result.failed) {
+          fail(result.reason);
+          return false;  // the rest would not be kept anyway
+        }
+        return true;
+      },
+      &run_.ui);
+  if (!read) fail("the source could not be read in blocks");
+  return out;
+}
+
+void Run::FinishExport(const x12::OpenResult& result, OutputSession* session) {
+  const ExportFormat format = *kind_->format;
+  const std::string not_created = format == ExportFormat::kOdbc
+                                      ? spec_.destination_file
+                                      : ExportOutputPath(spec_, run_.options, format).string();
+  std::string reason = result.reason;
+  const bool ok = !result.failed && session->wrote_any() && session->Commit(&reason);
+  if (!ok) {
+    session->Abort();
+    NotCreated(not_created);
+    Fail(reason.empty() ? "an output was not written" : reason);
+    return;
+  }
+  if (format == ExportFormat::kOdbc) {
+    Created(spec_.destination_file);
+    return;
+  }
+  // Comma-separated exports log nothing more; XML and dBASE log the file.
+  for (const std::string& output : session->outputs()) {
+    Created(output, format != ExportFormat::kCsv);
+  }
+}
+
+void Run::WriteDriverOutput(const fs::path& path, const std::string& text) {
+  if (TrimWhitespace(text).empty()) {
+    NotCreated(path.string());
+    Fail("an output was not written (nothing to write)");
+    return;
+  }
+  WriteLogged(path, text);
+}
+
+void Run::WriteLogged(const fs::path& path, std::string_view bytes) {
+  if (auto failure = WriteOutputFile(path, bytes)) {
+    run_.ui.Message(*failure, "Error", ui::MessageIcon::kStop);
+    NotCreated(path.string());
+    Fail("an output could not be written");
+    return;
+  }
+  Created(path.string());
+}
+
+void Run::ProcessFile(bool folder_run) {
+  if (!MayWrite(folder_run)) return;
+  const std::optional<fs::path> own = DriverOutput(folder_run);
+
+  // Exports go through an output session that is completed (or dropped)
+  // once the whole file is done.
+  std::optional<OutputSession> session;
+  if (kind_->writes == Writes::kExport) {
+    SessionSettings join;
+    join.header = run_.options.Has(OptionWord::kHO);
+    join.merge_text = x12::ViewerSettingFromText(115, run_.ini) != "1";
+    session.emplace(*kind_->format, spec_, run_.options, join);
+    run_.output = &*session;
+  }
+  std::optional<PdfDocumentFile> pdf;
+  if (kind_->writes == Writes::kPdfDocument &&
+      (folder_run || !run_.options.HasExact(OptionWord::kIC))) {
+    pdf.emplace(*own, run_.clock);
+    const std::string error = pdf->Open();
+    if (!error.empty()) {
+      run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
+      NotCreated(own->string());
+      Fail("a PDF document could not be opened");
+      return;
+    }
+    run_.pdf = &pdf->writer();
+  }
+
+  const x12::OpenResult result = Dispatch(kind_->mode);
+  run_.output = nullptr;
+  run_.pdf = nullptr;
+  if (folder_run && kind_->writes == Writes::kExport) log_.Timed(result.text);
+
+  switch (kind_->writes) {
+    case Writes::kExport:
+      FinishExport(result, &*session);
+      return;
+    case Writes::kPdfDocument:
+      if (result.failed)
+        Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
+      if (pdf) {
+        const std::string error = pdf->Close();
+        if (error.empty()) {
+          Created(own->string());
+        } else {
+          if (error != "nothing was drawn into the document") {
+            run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
+          }
+          NotCreated(own->string());
+          Fail("a PDF document was not written");
+        }
+      }
+      return;
+    case Writes::kDriverText:
+      if (result.failed)
+        Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
+      if (own) {
+        WriteDriverOutput(*own, folder_run && !TrimWhitespace(result.text).empty()
+                                    ? result.text + std::string(kCrLf)
+                                    : result.text);
+      }
+      return;
+    case Writes::kHandlerFiles: {
+      if (result.failed)
+        Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
+      bool any = false;
+      for (const x12::PartOutcome& part : result.parts) {
+        for (const std::string& output : part.outputs) {
+          Created(output);
+          any = true;
+        }
+      }
+      if (!any && own && folder_run) {
+        WriteDriverOutput(*own, TrimWhitespace(result.text).empty()
+                                    ? std::string()
+                                    : result.text + std::string(kCrLf));
+      } else if (!any) {
+        NotCreated();
+        Fail("no file was created");
+      }
+      return;
+    }
+    case Writes::kSourceTool:
+    case Writes::kNone:
+      return;
+  }
+}
+
+std::string Run::UniqueName(const std::string& name) {
+  std::string unique = name;
+  for (int n = 2; used_names_.contains(unique); ++n) unique = name + "_" + FormatInteger(n);
+  used_names_.insert(unique);
+  if (unique != name) {
+    Step(" - Output Name " + name + " is already used in this run, using " + unique);
+  }
+  return unique;
+}
+
+void Run::ProcessFolder() {
+  const std::string folder = spec_.source_file;
+  const std::string_view word = kind_->word;
+  const std::string separator = request_.separator.empty() ? "/" : request_.separator;
+  const bool same_folder = SameFile(folder, working_);
+  std::error_code listing;
+  const std::vector<std::string> names = FolderFiles(folder, &listing);
+  if (listing) {
+    run_.ui.Message(ErrorText("Cfile <ERROR> FC-Open #", listing.value()) + " " + folder, "Error",
+                    ui::MessageIcon::kStop);
+    Fail("the source folder could not be read");
+    return;
+  }
+  for (const std::string& name : names) {
+    // The run's own working files are not sources.
+    if (same_folder && (name == ".ardentix.lock" || name == logs::kTempLog ||
+                        name == logs::kMapLog || name == logs::kDebugLog)) {
+      continue;
+    }
+    const std::string path =
+        std::string_view(folder).ends_with(separator) ? folder + name : folder + separator + name;
+    if (!FileExists(path) || !x12::StartsWithIsa(fs::path(path), &run_.ui)) {
+      Step(" - Not an X12 file : " + path);
+      Fail("some files of the folder are not X12 files");
+      continue;
+    }
+    spec_.source_file = path;
+    if (word != "ODBC") {
+      const std::string base =
+          (word == "CSV" && run_.options.HasExact(OptionWord::kMN)) ? name : UpToFirstDot(name);
+      spec_.destination_file = run_.options.HasExact(OptionWord::kMF) ? base : UniqueName(base);
+    }
+    Step(" - Reading File : " + path);
+    ProcessFile(true);
+  }
+}
+
+void Run::SplitIsa() {
+  const std::string& source = spec_.source_file;
+  // The loader's reader: one read of the whole file, its failures shown.
+  const std::shared_ptr<x12::X12Buffer> buffer =
+      x12::ReadX12Bytes(source, nullptr, " File Not Found (1)", &run_.ui);
+  if (!buffer) {
+    Fail("the source could not be read");
+    return;
+  }
+  const std::string_view bytes = buffer->view();
+  if (!x12::StartsWithIsa(bytes)) {
+    Step(" - Not an X12 file : " + source);
+    Fail("the source is not an X12 file");
+    return;
+  }
+  const std::vector<Piece> pieces = ProductionPieces(bytes);
+  for (std::size_t n = 0; n < pieces.size(); ++n) {
+    const fs::path path =
+        source + "_ISA" + FormatInteger(static_cast<std::int64_t>(n + 1)) + ".837";
+    if (!run_.options.HasExact(OptionWord::kOW) && FileExists(path) && !Confirm(path)) {
+      NotCreated();
+      Fail("an existing output was not overwritten (add OW to overwrite)");
+      continue;
+    }
+    WriteLogged(path, bytes.substr(pieces[n].begin, pieces[n].end - pieces[n].begin));
+  }
+}
+
+}  // namespace
+
+ParseOutcome RunParse(const ParseRequest& request, const Registry& registry, ui::Ui& ui) {
+  std::error_code ec;
+  fs::path working = request.working_folder.empty() ? fs::current_path(ec) : request.working_folder;
+  Run run(request, registry, ui, working);
+  ParseOutcome outcome = run.Go();
+  if (outcome.exit_status != 0 && request.err != nullptr) {
+    std::fprintf(request.err, "ardentix: %s; see %s\n", outcome.note.c_str(),
+                 outcome.log_file.string().c_str());
+    std::fflush(request.err);
+  }
+  return outcome;
+}
+
+}  // namespace ardentix::parse
