@@ -14,11 +14,14 @@ namespace {
 
 class CsvWriter : public OutputWriter {
  public:
-  WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
-                    const WriterOptions& options) override;
-  WriterStatus WriteRow(std::span<const std::string> values,
-                        std::span<const ValueMark> marks) override;
-  WriterStatus Close() override;
+  CsvWriter() : OutputWriter("comma-separated writer", "comma-separated output") {}
+
+ protected:
+  WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                          const WriterOptions& options) override;
+  WriterStatus WriteValues(std::span<const std::string> values,
+                           std::span<const ValueMark> marks) override;
+  WriterStatus FinishTarget() override;
 
  private:
   char* PutValue(char* out, std::string_view value);
@@ -43,7 +46,6 @@ class CsvWriter : public OutputWriter {
   std::size_t columns_ = 0;
   std::size_t limit_ = 0;
   std::string scratch_;
-  bool open_ = false;
 };
 
 // Copies a value to `out` with the separator and bytes below 32 blanked;
@@ -127,15 +129,15 @@ std::size_t CsvWriter::BeforeBody(const char* bytes, std::size_t size) {
   return i;
 }
 
-WriterStatus CsvWriter::Open(std::string_view target, std::span<const WriterColumn> columns,
-                             const WriterOptions& options) {
-  if (open_ || failed()) return Failed("the comma-separated writer is already in use");
+WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                                   const WriterOptions& options) {
   target_ = std::string(target);
-  if (target_.empty()) return Failed("no output file name");
+  if (target_.empty()) return WriterStatus::Fail("no output file name");
   separator_ = options.separator.empty() ? std::string(",") : options.separator;
   const bool all_blank = separator_.find_first_not_of(' ') == std::string::npos;
   if (all_blank)
-    return Failed("the field separator consists of blanks only, so values cannot be kept apart");
+    return WriterStatus::Fail(
+        "the field separator consists of blanks only, so values cannot be kept apart");
   blank_padded_separator_ = separator_.find(' ') != std::string::npos;
   columns_ = columns.size();
   limit_ = options.column_limit;
@@ -145,45 +147,39 @@ WriterStatus CsvWriter::Open(std::string_view target, std::span<const WriterColu
   lead_ = Lead::kBody;
   if (options.joined_part) {
     if (!file_.OpenUpdate(target_, &missing)) {
-      return Failed(missing ? "the joined output " + target_ + " does not exist" : file_.error());
+      return WriterStatus::Fail(missing ? "the joined output " + target_ + " does not exist"
+                                        : file_.error());
     }
     lead_ = Lead::kBlanks;
     drop_first_line_ = options.drop_first_line;
   } else if (options.append && file_.OpenUpdate(target_, &missing)) {
     if (file_.original_size() > 0) write_header = false;
   } else if (!missing && options.append) {
-    return Failed(file_.error());
+    return WriterStatus::Fail(file_.error());
   } else if (!file_.OpenReplace(target_)) {
-    return Failed(file_.error());
+    return WriterStatus::Fail(file_.error());
   }
-  open_ = true;
   if (write_header) {
     if (!WriteLine(columns.size(),
                    [&](std::size_t i) -> std::string_view { return columns[i].name; })) {
       file_.Abort();
-      return Failed(file_.error());
+      return WriterStatus::Fail(file_.error());
     }
   }
   return WriterStatus::Ok();
 }
 
-WriterStatus CsvWriter::WriteRow(std::span<const std::string> values, std::span<const ValueMark>) {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the comma-separated output is not open");
-  if (values.size() != columns_) return Failed(WrongRowSize(values.size(), columns_));
+WriterStatus CsvWriter::WriteValues(std::span<const std::string> values,
+                                    std::span<const ValueMark>) {
   if (!WriteLine(values.size(), [&](std::size_t i) -> std::string_view { return values[i]; })) {
     file_.Abort();
-    return Failed(file_.error());
+    return WriterStatus::Fail(file_.error());
   }
-  ++rows_;
   return WriterStatus::Ok();
 }
 
-WriterStatus CsvWriter::Close() {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the comma-separated output is not open");
-  open_ = false;
-  if (!file_.Commit()) return Failed(file_.error());
+WriterStatus CsvWriter::FinishTarget() {
+  if (!file_.Commit()) return WriterStatus::Fail(file_.error());
   return WriterStatus::Ok();
 }
 

@@ -14,16 +14,19 @@ namespace {
 
 class DbfWriter : public OutputWriter {
  public:
-  WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
-                    const WriterOptions& options) override;
-  WriterStatus WriteRow(std::span<const std::string> values,
-                        std::span<const ValueMark> marks) override;
-  WriterStatus Close() override;
+  DbfWriter() : OutputWriter("dBASE writer", "dBASE table") {}
+
+ protected:
+  WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                          const WriterOptions& options) override;
+  WriterStatus WriteValues(std::span<const std::string> values,
+                           std::span<const ValueMark> marks) override;
+  WriterStatus FinishTarget() override;
+  void Abandon() override { file_.Abort(); }
 
  private:
   WriterStatus Abandon(std::string why) {
     file_.Abort();
-    open_ = false;
     return Failed(std::move(why));
   }
 
@@ -33,12 +36,10 @@ class DbfWriter : public OutputWriter {
   std::uint32_t count_ = 0;
   int year_ = 0, month_ = 0, day_ = 0;
   std::size_t record_length_ = 0;
-  bool open_ = false;
 };
 
-WriterStatus DbfWriter::Open(std::string_view target, std::span<const WriterColumn> columns,
-                             const WriterOptions& options) {
-  if (open_ || failed()) return Failed("the dBASE writer is already in use");
+WriterStatus DbfWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                                   const WriterOptions& options) {
   if (TrimBlanks(target).empty()) return Failed("no output file name");
   bool prefixed = false;
   target_ = DbfOutputPath(target, options.prefix_digit_names, &prefixed);
@@ -115,14 +116,11 @@ WriterStatus DbfWriter::Open(std::string_view target, std::span<const WriterColu
     return Failed(file_.error());
   }
   record_length_ = record_length;
-  open_ = true;
   return WriterStatus::Ok();
 }
 
-WriterStatus DbfWriter::WriteRow(std::span<const std::string> values, std::span<const ValueMark>) {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the dBASE table is not open");
-  if (values.size() != columns_) return Abandon(WrongRowSize(values.size(), columns_));
+WriterStatus DbfWriter::WriteValues(std::span<const std::string> values,
+                                    std::span<const ValueMark>) {
   if (count_ == UINT32_MAX) return Abandon("the dBASE table is full");
   // The record is built straight in the file's buffer: blanks, then each
   // value cut to its field.
@@ -138,14 +136,10 @@ WriterStatus DbfWriter::WriteRow(std::span<const std::string> values, std::span<
   }
   file_.Used(record_length_);
   ++count_;
-  ++rows_;
   return WriterStatus::Ok();
 }
 
-WriterStatus DbfWriter::Close() {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the dBASE table is not open");
-  open_ = false;
+WriterStatus DbfWriter::FinishTarget() {
   if (!file_.Append("\x1A") || !file_.WriteAt(1, DbfDateBytes(year_, month_, day_)) ||
       !file_.WriteAt(4, DbfCountBytes(count_)) || !file_.Commit())
     return Abandon(file_.error());

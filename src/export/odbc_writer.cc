@@ -218,12 +218,16 @@ struct OdbcColumn {
 
 class OdbcWriter : public OutputWriter {
  public:
+  OdbcWriter() : OutputWriter("ODBC writer", "ODBC table") {}
   ~OdbcWriter() override { Disconnect(false); }
-  WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
-                    const WriterOptions& options) override;
-  WriterStatus WriteRow(std::span<const std::string> values,
-                        std::span<const ValueMark> marks) override;
-  WriterStatus Close() override;
+
+ protected:
+  WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                          const WriterOptions& options) override;
+  WriterStatus WriteValues(std::span<const std::string> values,
+                           std::span<const ValueMark> marks) override;
+  WriterStatus FinishTarget() override;
+  void Abandon() override { Disconnect(false); }
 
  private:
   // Failures record the reason only: the connection is closed by the caller
@@ -260,7 +264,7 @@ class OdbcWriter : public OutputWriter {
   std::vector<std::vector<unsigned char>> buffers_;
   std::vector<SQLLEN> lengths_;
   std::uint64_t next_recid_ = 1;
-  bool open_ = false;
+  std::uint64_t inserted_ = 0;
 };
 
 std::optional<std::string> OdbcWriter::Quoted(std::string_view name) const {
@@ -462,12 +466,10 @@ void OdbcWriter::Disconnect(bool commit) {
   SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
   dbc_ = SQL_NULL_HDBC;
   connected_ = false;
-  open_ = false;
 }
 
-WriterStatus OdbcWriter::Open(std::string_view target, std::span<const WriterColumn> columns,
-                              const WriterOptions& options) {
-  if (open_ || failed()) return Failed("the ODBC writer is already in use");
+WriterStatus OdbcWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                                    const WriterOptions& options) {
   std::string why;
   std::optional<OdbcDestination> dest = ParseOdbcDestination(target, &why);
   if (!dest) return Failed(why);
@@ -549,21 +551,15 @@ WriterStatus OdbcWriter::OpenConnected(const OdbcDestination& dest,
                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
     return OdbcFailed("starting a transaction", SQL_HANDLE_DBC, dbc_);
   if (!(s = PrepareInsert())) return s;
-  open_ = true;
   return WriterStatus::Ok();
 }
 
-WriterStatus OdbcWriter::WriteRow(std::span<const std::string> values, std::span<const ValueMark>) {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the ODBC table is not open");
-  if (values.size() != input_columns_) {
-    Disconnect(false);
-    return Failed(WrongRowSize(values.size(), input_columns_));
-  }
+WriterStatus OdbcWriter::WriteValues(std::span<const std::string> values,
+                                     std::span<const ValueMark>) {
   PutValue(0, RecidText(next_recid_));
   for (std::size_t i = 1; i < columns_.size(); ++i) PutValue(i, values[i - 1]);
   SQLRETURN r = Execute(insert_->get());
-  if (!SQL_SUCCEEDED(r) && wide_ && rows_ == 0 &&
+  if (!SQL_SUCCEEDED(r) && wide_ && inserted_ == 0 &&
       Diagnostics(SQL_HANDLE_STMT, insert_->get()).rfind("[HYC00]", 0) == 0) {
     // The driver takes no UTF-16 parameters (the driver refuses before
     // sending anything): hand it UTF-8 text instead.
@@ -578,20 +574,18 @@ WriterStatus OdbcWriter::WriteRow(std::span<const std::string> values, std::span
     r = Execute(insert_->get());
   }
   if (!SQL_SUCCEEDED(r)) {
-    WriterStatus s = OdbcFailed("adding row " + std::to_string(rows_ + 1) + " to " + target_ +
+    WriterStatus s = OdbcFailed("adding row " + std::to_string(inserted_ + 1) + " to " + target_ +
                                     " (nothing of this export was kept)",
                                 SQL_HANDLE_STMT, insert_->get());
     Disconnect(false);
     return s;
   }
   ++next_recid_;
-  ++rows_;
+  ++inserted_;
   return WriterStatus::Ok();
 }
 
-WriterStatus OdbcWriter::Close() {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the ODBC table is not open");
+WriterStatus OdbcWriter::FinishTarget() {
   insert_.reset();
   if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_COMMIT))) {
     WriterStatus s = OdbcFailed("committing the rows to " + target_, SQL_HANDLE_DBC, dbc_);

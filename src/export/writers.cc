@@ -50,6 +50,44 @@ std::vector<WriterColumn> ColumnsFromCatalogue(const FieldCatalogue& catalogue) 
   return ColumnsFromRows(catalogue.rows());
 }
 
+WriterStatus OutputWriter::Open(std::string_view target, std::span<const WriterColumn> columns,
+                                const WriterOptions& options) {
+  if (used_ || failed_) return Failed("the " + std::string(writer_name_) + " is already in use");
+  used_ = true;
+  columns_ = columns.size();
+  WriterStatus s = OpenTarget(target, columns, options);
+  if (!s) return Failed(s.reason);
+  open_ = true;
+  return s;
+}
+
+WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
+                                    std::span<const ValueMark> marks) {
+  if (failed_) return Failure();
+  if (!open_) return Failed("the " + std::string(output_name_) + " is not open");
+  if (values.size() != columns_) {
+    open_ = false;
+    Abandon();
+    return Failed(WrongRowSize(values.size(), columns_));
+  }
+  WriterStatus s = WriteValues(values, marks);
+  if (!s) {
+    open_ = false;
+    return Failed(s.reason);
+  }
+  ++rows_;
+  return s;
+}
+
+WriterStatus OutputWriter::Close() {
+  if (failed_) return Failure();
+  if (!open_) return Failed("the " + std::string(output_name_) + " is not open");
+  open_ = false;
+  WriterStatus s = FinishTarget();
+  if (!s) return Failed(s.reason);
+  return s;
+}
+
 WriterStatus OutputWriter::Failed(std::string why) {
   if (!failed_) {
     failed_ = true;
@@ -68,15 +106,19 @@ namespace {
 // The ODBC writer of a build without unixODBC: says so when opened.
 class MissingOdbcWriter : public OutputWriter {
  public:
-  WriterStatus Open(std::string_view target, std::span<const WriterColumn>,
-                    const WriterOptions&) override {
+  MissingOdbcWriter() : OutputWriter("ODBC writer", "ODBC table") {}
+
+ protected:
+  WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn>,
+                          const WriterOptions&) override {
     target_ = std::string(target);
-    return Failed("ODBC export is not available: this program was built without unixODBC");
+    return WriterStatus::Fail(
+        "ODBC export is not available: this program was built without unixODBC");
   }
-  WriterStatus WriteRow(std::span<const std::string>, std::span<const ValueMark>) override {
+  WriterStatus WriteValues(std::span<const std::string>, std::span<const ValueMark>) override {
     return Failure();
   }
-  WriterStatus Close() override { return Failure(); }
+  WriterStatus FinishTarget() override { return Failure(); }
 };
 
 }  // namespace

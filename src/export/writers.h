@@ -135,14 +135,14 @@ class OutputWriter {
 
   // Creates or opens the target: a file path for "A", "B" and "C", "DSN:TABLE"
   // for "D". Nothing is written to an existing target before Open succeeds.
-  virtual WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
-                            const WriterOptions& options) = 0;
+  // A writer opens once.
+  WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
+                    const WriterOptions& options);
   // One row: a value per column (all columns, also beyond column_limit).
   // `marks`, when given, holds a mark per value.
-  virtual WriterStatus WriteRow(std::span<const std::string> values,
-                                std::span<const ValueMark> marks = {}) = 0;
+  WriterStatus WriteRow(std::span<const std::string> values, std::span<const ValueMark> marks = {});
   // Finishes the target (end bytes, header counts, commit) and closes it.
-  virtual WriterStatus Close() = 0;
+  WriterStatus Close();
 
   // What the caller may log: renamed XML element names, an encoding that
   // could not be used, ODBC names that had to be quoted or renamed.
@@ -154,19 +154,43 @@ class OutputWriter {
   std::size_t failures() const { return failed_ ? 1 : 0; }
 
  protected:
+  // `writer` names the writer in "the ... is already in use", `output` its
+  // output in "the ... is not open".
+  OutputWriter(std::string_view writer, std::string_view output)
+      : writer_name_(writer), output_name_(output) {}
+
+  // The format's own work. OpenTarget runs once, on a writer that has not
+  // failed; WriteValues only while open, with one value per column;
+  // FinishTarget once after a successful open. A hook that fails leaves the
+  // writer failed and closed.
+  virtual WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                                  const WriterOptions& options) = 0;
+  virtual WriterStatus WriteValues(std::span<const std::string> values,
+                                   std::span<const ValueMark> marks) = 0;
+  virtual WriterStatus FinishTarget() = 0;
+  // Drops what was written when a row is refused (the default keeps it for
+  // the destructor to discard).
+  virtual void Abandon() {}
+
   // Records the first failure and returns it; later calls return it too.
   WriterStatus Failed(std::string why);
   WriterStatus Failure() const { return WriterStatus::Fail(failure_); }
   bool failed() const { return failed_; }
+  bool is_open() const { return open_; }
   // The reason given for a row whose number of values is not the number of
   // columns the writer was opened with.
   static std::string WrongRowSize(std::size_t values, std::size_t columns);
 
   std::vector<std::string> notices_;
   std::string target_;
-  std::size_t rows_ = 0;
 
  private:
+  std::string_view writer_name_;
+  std::string_view output_name_;
+  bool open_ = false;
+  bool used_ = false;
+  std::size_t columns_ = 0;
+  std::size_t rows_ = 0;
   bool failed_ = false;
   std::string failure_;
 };

@@ -170,11 +170,14 @@ bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-
 
 class XmlWriter : public OutputWriter {
  public:
-  WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
-                    const WriterOptions& options) override;
-  WriterStatus WriteRow(std::span<const std::string> values,
-                        std::span<const ValueMark> marks) override;
-  WriterStatus Close() override;
+  XmlWriter() : OutputWriter("XML writer", "XML output") {}
+
+ protected:
+  WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                          const WriterOptions& options) override;
+  WriterStatus WriteValues(std::span<const std::string> values,
+                           std::span<const ValueMark> marks) override;
+  WriterStatus FinishTarget() override;
 
  private:
   char* PutValue(char* out, std::string_view value) const;
@@ -190,7 +193,6 @@ class XmlWriter : public OutputWriter {
   std::vector<std::string> close_tags_;  // "</NAME>" CR LF
   bool joined_ = false;                  // a part of a joined output: records only
   bool leave_open_ = false;              // the root is closed by the caller
-  bool open_ = false;
 };
 
 // Copies a value to `out`, every byte as the byte map says.
@@ -251,9 +253,8 @@ WriterStatus XmlWriter::OpenForAppend(bool* fresh) {
   return WriterStatus::Ok();
 }
 
-WriterStatus XmlWriter::Open(std::string_view target, std::span<const WriterColumn> columns,
-                             const WriterOptions& options) {
-  if (open_ || failed()) return Failed("the XML writer is already in use");
+WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
+                                   const WriterOptions& options) {
   target_ = std::string(target);
   if (target_.empty()) return Failed("no output file name");
   layout_ = options.xml_layout;
@@ -299,7 +300,6 @@ WriterStatus XmlWriter::Open(std::string_view target, std::span<const WriterColu
   } else if (!file_.OpenReplace(target_)) {
     return Failed(file_.error());
   }
-  open_ = true;
   if (fresh) {
     const std::string start =
         "<?xml version=\"1.0\"  encoding=\"" + encoding_ + "\"?>\r\n" + std::string(kRootOpen);
@@ -311,12 +311,8 @@ WriterStatus XmlWriter::Open(std::string_view target, std::span<const WriterColu
   return WriterStatus::Ok();
 }
 
-WriterStatus XmlWriter::WriteRow(std::span<const std::string> values,
-                                 std::span<const ValueMark> marks) {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the XML output is not open");
-  if (values.size() != open_tags_.size())
-    return Failed(WrongRowSize(values.size(), open_tags_.size()));
+WriterStatus XmlWriter::WriteValues(std::span<const std::string> values,
+                                    std::span<const ValueMark> marks) {
   // The record is built straight in the file's buffer, in room for its
   // longest form (every byte of every value at its widest).
   std::size_t room_size = kRecordOpen.size() + kRecordClose.size();
@@ -363,14 +359,10 @@ WriterStatus XmlWriter::WriteRow(std::span<const std::string> values,
   }
   out = Put(out, kRecordClose);
   file_.Used(static_cast<std::size_t>(out - room));
-  ++rows_;
   return WriterStatus::Ok();
 }
 
-WriterStatus XmlWriter::Close() {
-  if (failed()) return Failure();
-  if (!open_) return Failed("the XML output is not open");
-  open_ = false;
+WriterStatus XmlWriter::FinishTarget() {
   if ((!joined_ && !leave_open_ && !file_.Append(kRootClose)) || !file_.Commit()) {
     file_.Abort();
     return Failed(file_.error());
