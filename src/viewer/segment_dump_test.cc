@@ -40,19 +40,18 @@ TEST(SegmentDumpTest, LinesOfEightyWithTheNotesOfTheirSegments) {
   std::vector<std::string> texts = Texts(lines);
   ASSERT_GE(texts.size(), 16u);
   texts.resize(16);
-  EXPECT_THAT(texts,
-              ElementsAre("    > " + isa.substr(0, 80), "    > " + isa.substr(80) + "~ |",
-                          "    > GS*HC*SUBMITTER*RECEIVER*20230101*1200*1*X*005010X222A1~ |",
-                          "1> ST*837*0001*005010X222A1~ |",
-                          "2> BHT*0019*00*B0001*20230101*1200*CH~ |",
-                          // the line break after BHT's terminator counts as column 1
-                          "3> " + nm1.substr(0, 79), "4> " + nm1.substr(79) + " |",
-                          "5> NM1*40*2*RECEIVER PLAN*****46*R1~ |", "6> HL*1**20*1~ |",
-                          "7> NM1*85*2*BILLING ONE*****XX*1234567893~ |", "8> HL*2*1*22*0~ |",
-                          "*9> SBR*P*18*******CI~ |", "          - Segment Error : Unexpected segment",
-                          "**10> NM1*IL*1*DOE*JOHN****MI*DOE1~ |",
-                          "          - Segment Error : Wrong loop",
-                          "               - Element Error : Bad qualifier"));
+  EXPECT_THAT(
+      texts,
+      ElementsAre("    > " + isa.substr(0, 80), "    > " + isa.substr(80) + "~ |",
+                  "    > GS*HC*SUBMITTER*RECEIVER*20230101*1200*1*X*005010X222A1~ |",
+                  "1> ST*837*0001*005010X222A1~ |", "2> BHT*0019*00*B0001*20230101*1200*CH~ |",
+                  // the line break after BHT's terminator counts as column 1
+                  "3> " + nm1.substr(0, 79), "4> " + nm1.substr(79) + " |",
+                  "5> NM1*40*2*RECEIVER PLAN*****46*R1~ |", "6> HL*1**20*1~ |",
+                  "7> NM1*85*2*BILLING ONE*****XX*1234567893~ |", "8> HL*2*1*22*0~ |",
+                  "*9> SBR*P*18*******CI~ |", "          - Segment Error : Unexpected segment",
+                  "**10> NM1*IL*1*DOE*JOHN****MI*DOE1~ |", "          - Segment Error : Wrong loop",
+                  "               - Element Error : Bad qualifier"));
   EXPECT_EQ(lines.back().text, "38> IEA*2*000000007~");
   EXPECT_EQ(DumpText({{"a", true}, {"b", false}}), "a\r\nb\r\n");
 }
@@ -82,12 +81,12 @@ TEST(SegmentDumpTest, LineFeedAsTerminatorGivesOneSegmentALine) {
   ASSERT_EQ(f.list.delimiters().terminator, '\n');
   ASSERT_EQ(f.list.size(), 8u);
   const std::string isa(f.list.Text(1));
-  EXPECT_THAT(Texts(DumpLines(bytes, '\n', f.list)),
-              ElementsAre("    > " + isa.substr(0, 80), "    > " + isa.substr(80) + " |",
-                          "    > GS*BE*SUBMITTER*RECEIVER*20230101*1200*9*X*005010X220A1 |",
-                          "1> ST*834*0001*005010X220A1 |", "2> INS*Y*18*030 |",
-                          "3> NM1*IL*1*DOE*JOHN |", "4> SE*4*0001 |", "5> GE*1*9 |",
-                          "6> IEA*1*000000009 |"));
+  EXPECT_THAT(
+      Texts(DumpLines(bytes, '\n', f.list)),
+      ElementsAre("    > " + isa.substr(0, 80), "    > " + isa.substr(80) + " |",
+                  "    > GS*BE*SUBMITTER*RECEIVER*20230101*1200*9*X*005010X220A1 |",
+                  "1> ST*834*0001*005010X220A1 |", "2> INS*Y*18*030 |", "3> NM1*IL*1*DOE*JOHN |",
+                  "4> SE*4*0001 |", "5> GE*1*9 |", "6> IEA*1*000000009 |"));
   // A last segment without terminator ends with the file, and no rule.
   EXPECT_THAT(Texts(DumpLines("ST*1~SE*2", '~', f.list)),
               ElementsAre("    > ST*1~ |", "    > SE*2"));
@@ -175,7 +174,8 @@ TEST_F(SegmentDumpRunTest, PrinterGetsThePagesInAPreview) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].title, "Preview X12 File.");
   EXPECT_EQ(jobs[0].pages.size(), 1u);
-  EXPECT_TRUE(ui_.HasLine("notice: Print X12 File....: Printing X12 File ....")) << ui_.transcript().back();
+  EXPECT_TRUE(ui_.HasLine("notice: Print X12 File....: Printing X12 File ...."))
+      << ui_.transcript().back();
 
   // Without a printer the dump ends quietly.
   request_.printer = nullptr;

@@ -58,14 +58,13 @@ TEST_F(SegmentListingTest, WindowShowsTheRecordsInTheirViews) {
   ASSERT_EQ(rows.size(), 39u);
   EXPECT_EQ(rows[2], "     1> - ST*837*0001*005010X222A1");
   EXPECT_EQ(rows[38], "    37> - IEA*2*000000007");
-  EXPECT_THAT(labels, ::testing::ElementsAre("- ", "ID   Segment Error Note",
-                                             "ID   Element Error Note", "Data Segment +2",
-                                             "Loop     Segment ID", "Data Segment"));
-  EXPECT_THAT(fourth_rows,
-              ::testing::ElementsAre("     2> - BHT*0019*00*B0001*20230101*1200*CH",
-                                     "     2> - BHT ", "     2> - BHT ",
-                                     "     4> - BHT*0019*00*B0001*20230101*1200*CH",
-                                     "     2>      ---- BHT*0019*00*B0001*20230101*1200*CH"));
+  EXPECT_THAT(labels,
+              ::testing::ElementsAre("- ", "ID   Segment Error Note", "ID   Element Error Note",
+                                     "Data Segment +2", "Loop     Segment ID", "Data Segment"));
+  EXPECT_THAT(fourth_rows, ::testing::ElementsAre(
+                               "     2> - BHT*0019*00*B0001*20230101*1200*CH", "     2> - BHT ",
+                               "     2> - BHT ", "     4> - BHT*0019*00*B0001*20230101*1200*CH",
+                               "     2>      ---- BHT*0019*00*B0001*20230101*1200*CH"));
 }
 
 TEST_F(SegmentListingTest, GoToAndSearchMoveTheCurrentRecord) {
@@ -134,9 +133,9 @@ TEST_F(SegmentListingTest, ModesDecideBetweenTextAndWindow) {
     request_.mode = mode;
     EXPECT_EQ(SegmentListing(ui_, request_), SegmentListingReport(list(), mode));
   }
-  for (const DispatchMode mode : {DispatchMode::kReportPdf, DispatchMode::kExport,
-                                  DispatchMode::kClaimFiles, DispatchMode::kOutput835,
-                                  DispatchMode::kHl7, DispatchMode::kCsvTo837I}) {
+  for (const DispatchMode mode :
+       {DispatchMode::kReportPdf, DispatchMode::kExport, DispatchMode::kClaimFiles,
+        DispatchMode::kOutput835, DispatchMode::kHl7, DispatchMode::kCsvTo837I}) {
     request_.mode = mode;
     EXPECT_EQ(SegmentListing(ui_, request_), "");
   }

@@ -38,8 +38,9 @@ TEST(SegmentScreensTest, ElementLinesCountSeparatorsAndComponents) {
       // A separator in the last position opens no element.
       {"NM1*41*2*", {"Element 1 = 41", "Element 2 = 2"}},
       {"REF*EI**", {"Element 1 = EI", "Element 2 = "}},
-      {"CLM*C1*100***11:B:1", {"Element 1 = C1", "Element 2 = 100", "Element 3 = ",
-                               "Element 4 = ", "Element 5 = 3 Subelements 11:B:1"}},
+      {"CLM*C1*100***11:B:1",
+       {"Element 1 = C1", "Element 2 = 100",
+        "Element 3 = ", "Element 4 = ", "Element 5 = 3 Subelements 11:B:1"}},
       {"SV1*HC:99213*100", {"Element 1 = 2 Subelements HC:99213", "Element 2 = 100"}},
       // A component separator in an element's last position adds no component.
       {"HI*ABK:", {"Element 1 = ABK:"}},
@@ -118,8 +119,9 @@ TEST(SegmentScreensTest, ElementTextsFollowTheFieldLookupsNumbering) {
                                            "Code : 1 Processed as Primary"));
   EXPECT_THAT(texts("CLP", 6), ElementsAre("Element Name : Claim Status Code", "Usage : Required",
                                            "Code : MB Medicare Part B"));
-  EXPECT_THAT(texts("CAS", 1), ElementsAre("Element Name : Claim Adjustment Group Code",
-                                           "Usage : Required", "Code : CO Contractual Obligations"));
+  EXPECT_THAT(texts("CAS", 1),
+              ElementsAre("Element Name : Claim Adjustment Group Code", "Usage : Required",
+                          "Code : CO Contractual Obligations"));
   EXPECT_THAT(texts("NM1*82", 8), ElementsAre("Element Name : Code", "Usage : Required",
                                               "Code : XX Health Care Financing Administration "
                                               "National"));
@@ -143,14 +145,15 @@ TEST(SegmentScreensTest, SegmentAndElementScreensShowDictionaryTexts) {
 
   const ui::DialogSnapshot& segment = ui.opened()[0];
   EXPECT_EQ(segment.title, "SBR Segment ");
-  EXPECT_THAT(Rows(segment, "lines"),
-              ElementsAre("Element 1 = S", "Element 2 = 18", "Element 3 = ", "Element 4 = ",
-                          "Element 5 = ", "Element 6 = ", "Element 7 = ", "Element 8 = ",
-                          "Element 9 = MB"));
-  EXPECT_THAT(Labels(segment), ElementsAre("lines_title: Line Data",
-                                           "dictionary1: Segment Name : Subscriber Information",
-                                           "dictionary2: Area : Detail  Position : 005  Loop : 2000",
-                                           "dictionary3: Usage : Opional  Max Use : 1"));
+  EXPECT_THAT(
+      Rows(segment, "lines"),
+      ElementsAre("Element 1 = S", "Element 2 = 18", "Element 3 = ", "Element 4 = ", "Element 5 = ",
+                  "Element 6 = ", "Element 7 = ", "Element 8 = ", "Element 9 = MB"));
+  EXPECT_THAT(
+      Labels(segment),
+      ElementsAre("lines_title: Line Data", "dictionary1: Segment Name : Subscriber Information",
+                  "dictionary2: Area : Detail  Position : 005  Loop : 2000",
+                  "dictionary3: Usage : Opional  Max Use : 1"));
 
   const ui::DialogSnapshot& ninth = ui.opened()[1];
   EXPECT_EQ(ninth.title, "Segment SBR Element 9");
