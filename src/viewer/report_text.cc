@@ -43,20 +43,15 @@ x12::DispatchMode ModeOfReportFormat(ReportFormat format) {
 }
 
 void AppendEscapedHtml(std::string& out, std::string_view data) {
-  for (const char c : data) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
+  // Runs without a character to escape are copied whole.
+  std::size_t from = 0;
+  while (from < data.size()) {
+    const std::size_t at = data.find_first_of("&<>", from);
+    const std::size_t run_end = at == std::string_view::npos ? data.size() : at;
+    out.append(data, from, run_end - from);
+    if (at == std::string_view::npos) break;
+    out += data[at] == '&' ? "&amp;" : data[at] == '<' ? "&lt;" : "&gt;";
+    from = at + 1;
   }
 }
 

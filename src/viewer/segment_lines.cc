@@ -130,11 +130,11 @@ std::string SegmentListingReport(const x12::SegmentList& list, x12::DispatchMode
                                  PdfWriter* pdf) {
   const std::size_t last = LastListedRecord(list);
   std::string out;
+  std::string line;
   if (mode == x12::DispatchMode::kReportPdf) {
     if (pdf == nullptr || last == 0) return out;
     PdfReportLines lines(*pdf);
     if (!lines.StartPage().ok()) return out;
-    std::string line;
     for (std::size_t i = 1; i <= last; ++i) {
       line.clear();
       AppendListingLine(line, list, i, 2);
@@ -143,9 +143,18 @@ std::string SegmentListingReport(const x12::SegmentList& list, x12::DispatchMode
     }
     return out;
   }
-  if (ReportLineEnd(mode).empty()) return out;
-  std::string line;
+  const std::string_view end = ReportLineEnd(mode);
+  if (end.empty()) return out;
+  // Sized once: the segment texts plus number, marks and line end per line.
+  std::size_t bytes = 0;
+  for (std::size_t i = 1; i <= last; ++i) bytes += list.Text(i).size() + 12 + end.size();
+  out.reserve(mode == x12::DispatchMode::kReportText ? bytes : bytes + bytes / 8);
   for (std::size_t i = 1; i <= last; ++i) {
+    if (mode == x12::DispatchMode::kReportText) {
+      AppendListingLine(out, list, i, 2);
+      out += end;
+      continue;
+    }
     line.clear();
     AppendListingLine(line, list, i, 2);
     AppendReportLine(out, line, mode);
