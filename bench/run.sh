@@ -58,6 +58,14 @@ if [ -x "$build/bench/claim_lookup_bench" ]; then
   done
 fi
 
+# --- the segment listing that ends every report, in the four report modes --
+if [ -x "$build/bench/segment_listing_bench" ]; then
+  for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    echo "-- segment listing 837p ${mb} MB"
+    "$build/bench/segment_listing_bench" "$(input 837p "$mb")" --repeat 3
+  done
+fi
+
 # --- the program's unattended CSV runs (HO,OW): a folder of 200 generated
 # 837P files of 500 KB each, and one file of the full size -------------------
 if [ -x "$build/bench/parse_bench" ]; then

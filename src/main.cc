@@ -18,6 +18,7 @@
 #include "ui/terminal.h"
 #include "ui/ui.h"
 #include "utilities/ini_editor.h"
+#include "viewer/register.h"
 
 int main(int argc, char** argv) {
   using namespace ardentix;
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   // What the libraries bring, one line each.
   Registry registry;
   RegisterClaims837(registry);
+  viewer::RegisterViewer(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {

@@ -71,11 +71,13 @@ bool HandlerTable::Names(std::string_view type) const {
   return false;
 }
 
-SegmentList UnattendedPickers::PickInterchange(const SegmentList& list, DispatchMode, int n) {
+SegmentList UnattendedPickers::PickInterchange(RunContext&, const SegmentList& list, DispatchMode,
+                                               int n, std::string_view) {
   return n < 1 ? list.EmptyCopy() : ExtractInterchange(list, static_cast<std::size_t>(n));
 }
 
-SegmentList UnattendedPickers::PickSet(const SegmentList& list, DispatchMode, int n) {
+SegmentList UnattendedPickers::PickSet(RunContext&, const SegmentList& list, DispatchMode, int n,
+                                       std::string_view) {
   return n < 1 ? list.EmptyCopy() : ExtractSet(list, static_cast<std::size_t>(n));
 }
 
@@ -236,11 +238,13 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
   PartPickers* dialogs = run.pickers;
   if (IsUnattendedMode(request.mode) || ui.unattended()) dialogs = nullptr;
   auto pick_interchange = [&](const PartCuts& cuts, std::size_t n) {
-    return dialogs ? dialogs->PickInterchange(cuts.list(), request.mode, static_cast<int>(n))
-                   : cuts.Interchange(n);
+    return dialogs
+               ? dialogs->PickInterchange(run, cuts.list(), request.mode, static_cast<int>(n), file)
+               : cuts.Interchange(n);
   };
   auto pick_set = [&](const PartCuts& cuts, std::size_t n) {
-    return dialogs ? dialogs->PickSet(cuts.list(), request.mode, static_cast<int>(n)) : cuts.Set(n);
+    return dialogs ? dialogs->PickSet(run, cuts.list(), request.mode, static_cast<int>(n), file)
+                   : cuts.Set(n);
   };
   const std::size_t total = interchanges > 1 ? PartCount(list) : std::max<std::size_t>(sets, 1);
   std::size_t number = 0;

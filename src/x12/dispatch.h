@@ -183,17 +183,22 @@ class HandlerTable {
 class PartPickers {
  public:
   virtual ~PartPickers() = default;
-  // Interchange n of `list` (n counts the dispatcher's passes from 1). An
-  // empty list ends the part loop (a person left with "Exit").
-  virtual SegmentList PickInterchange(const SegmentList& list, DispatchMode mode, int n) = 0;
+  // Interchange n of `list` (n counts the dispatcher's passes from 1) of the
+  // file `file_name`, shown on the run's ui. An empty list ends the part loop
+  // (a person left with "Exit").
+  virtual SegmentList PickInterchange(RunContext& run, const SegmentList& list, DispatchMode mode,
+                                      int n, std::string_view file_name) = 0;
   // Transaction set n of `list` inside its envelope.
-  virtual SegmentList PickSet(const SegmentList& list, DispatchMode mode, int n) = 0;
+  virtual SegmentList PickSet(RunContext& run, const SegmentList& list, DispatchMode mode, int n,
+                              std::string_view file_name) = 0;
 };
 // Returns part n at once (ExtractInterchange / ExtractSet).
 class UnattendedPickers : public PartPickers {
  public:
-  SegmentList PickInterchange(const SegmentList& list, DispatchMode mode, int n) override;
-  SegmentList PickSet(const SegmentList& list, DispatchMode mode, int n) override;
+  SegmentList PickInterchange(RunContext& run, const SegmentList& list, DispatchMode mode, int n,
+                              std::string_view file_name) override;
+  SegmentList PickSet(RunContext& run, const SegmentList& list, DispatchMode mode, int n,
+                      std::string_view file_name) override;
 };
 
 struct OpenRequest {

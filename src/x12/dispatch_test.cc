@@ -229,11 +229,13 @@ TEST_F(DispatchTest, SetPartsOfEveryTypeAreIndexedFromTheirOwnUnits) {
 // A picker that records its use and extracts like the built-in one.
 class RecordingPickers : public PartPickers {
  public:
-  SegmentList PickInterchange(const SegmentList& list, DispatchMode, int n) override {
+  SegmentList PickInterchange(RunContext&, const SegmentList& list, DispatchMode, int n,
+                              std::string_view) override {
     log.push_back("ISA" + std::to_string(n));
     return ExtractInterchange(list, static_cast<std::size_t>(n));
   }
-  SegmentList PickSet(const SegmentList& list, DispatchMode, int n) override {
+  SegmentList PickSet(RunContext&, const SegmentList& list, DispatchMode, int n,
+                      std::string_view) override {
     log.push_back("ST" + std::to_string(n));
     return n == 2 ? list.EmptyCopy() : ExtractSet(list, static_cast<std::size_t>(n));
   }

@@ -31,6 +31,8 @@ PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
       gs_.push_back(i);
     } else if (id == "ST") {
       st_.push_back(i);
+    } else if (id == "SE") {
+      se_.push_back(i);
     } else if (id == "GE") {
       ge_.push_back(i);
     } else if (id == "IEA") {
@@ -55,24 +57,47 @@ SegmentList PartCuts::Set(std::size_t k) const {
   SegmentList out = list.EmptyCopy();
   if (k == 0 || k > st_.size()) return out;
   const std::size_t n = list.size();
+  const std::size_t none = n + 1;  // "no such record" for the bounds below
+  auto first_after = [none](const std::vector<std::size_t>& numbers, std::size_t from) {
+    const std::size_t found = FirstFrom(numbers, from);
+    return found == 0 ? none : found;
+  };
   const std::size_t first = st_[k - 1];
-  const std::size_t end = k < st_.size() ? st_[k] : n + 1;  // one past the range
-  // The envelope: the first ISA in front of the set and the last GS in front
-  // of it (its own group).
-  const std::size_t isa = !isa_.empty() && isa_.front() < first ? isa_.front() : 0;
-  const std::size_t gs = LastBefore(gs_, first);
-  const std::size_t room = (end - first) + 4;
+  const std::size_t next_st = k < st_.size() ? st_[k] : none;
+  // The set runs through its SE. A set cut short (no SE before the next ST)
+  // runs up to the next envelope segment.
+  std::size_t last = first_after(se_, first + 1);
+  if (last >= next_st) {
+    last = std::min({next_st, first_after(ge_, first + 1), first_after(gs_, first + 1),
+                     first_after(iea_, first + 1), first_after(isa_, first + 1)}) -
+           1;
+  }
+  // The envelope: the ISA of the set's interchange and the GS of its own
+  // group; then the GE that closes that group (before the next group or
+  // interchange opens) and the IEA that closes the interchange.
+  const std::size_t isa = LastBefore(isa_, first);
+  std::size_t gs = LastBefore(gs_, first);
+  if (gs < isa) gs = 0;  // a group of an earlier interchange
+  const std::size_t next_isa = first_after(isa_, last + 1);
+  std::size_t ge = first_after(ge_, last + 1);
+  if (ge > std::min(next_isa, first_after(gs_, last + 1))) ge = none;
+  std::size_t iea = first_after(iea_, last + 1);
+  if (iea > next_isa) iea = none;
+
+  // Room for the records from the ST up to the next ST (or the end of the
+  // list) plus four; what the copy leaves free stays as empty records.
+  const std::size_t room = (next_st - first) + 4;
   out.Reserve(room);
   if (isa != 0) out.AppendFrom(list, isa);
   if (gs != 0) out.AppendFrom(list, gs);
 
   const std::size_t range_start = out.size() + 1;
-  for (std::size_t i = first; i < end; ++i) out.AppendFrom(list, i);
+  for (std::size_t i = first; i <= last; ++i) out.AppendFrom(list, i);
   // The claim units renumbered from 1, once the range is copied: the records
   // of a unit then share one run of numbers (see SegmentList::AddRun).
   const std::string_view type = list.Element(first, 1);
   std::uint32_t c = 0;
-  for (std::size_t i = first, r = range_start; i < end; ++i, ++r) {
+  for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
     const bool hl22 = id == "HL" && list.Element(i, 3) == "22";
     if (type.starts_with("835")) {
@@ -92,19 +117,10 @@ SegmentList PartCuts::Set(std::size_t k) const {
       }
     }
   }
-  if (end <= n) {
-    // After the next ST: the first GE and the first IEA close the envelope,
-    // in the order they stand.
-    const std::size_t ge = FirstFrom(ge_, end);
-    const std::size_t iea = FirstFrom(iea_, end);
-    if (ge != 0 && (iea == 0 || ge < iea)) {
-      out.AppendFrom(list, ge);
-      if (iea != 0) out.AppendFrom(list, iea);
-    } else if (iea != 0) {
-      out.AppendFrom(list, iea);
-      if (ge != 0) out.AppendFrom(list, ge);
-    }
-  }
+  // The closing segments in the order they stand.
+  if (ge != none && ge < iea) out.AppendFrom(list, ge);
+  if (iea != none) out.AppendFrom(list, iea);
+  if (ge != none && ge > iea) out.AppendFrom(list, ge);
   while (out.size() < room) out.AppendEmpty();
   return out;
 }

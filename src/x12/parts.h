@@ -2,11 +2,14 @@
 //
 //   ExtractInterchange(list, k): interchange k (batch k), from its ISA up to
 //     the next ISA, its IEA included.
-//   ExtractSet(list, k): transaction set k inside its envelope (the first
-//     ISA in front of the set, the GS of the set's own group, the set, then
-//     the first GE and the first IEA after the set's range), with the set's
-//     claim units renumbered from 1 by its type (835 by CLP, 837 and 277 by
-//     subscriber HL), padded with empty records to the range plus four.
+//   ExtractSet(list, k): transaction set k inside its envelope: the ISA of
+//     its interchange, the GS of its own group, the set from its ST through
+//     its SE, then the GE that closes the group and the IEA that closes the
+//     interchange. So a set of a second group carries that group's GS and
+//     none of the first group's segments. The set's claim units are
+//     renumbered from 1 by its type (835 by CLP, 837 and 277 by subscriber
+//     HL); the result is padded with empty records to the records from the
+//     ST up to the next ST (or the end) plus four.
 //   PartCuts: the same parts of one list taken one after the other. It finds
 //     the bounds of every interchange and set in one pass, so cutting a file
 //     into all its parts costs one pass plus one copy of each part's records
@@ -45,7 +48,7 @@ class PartCuts {
  private:
   const SegmentList* list_;
   // Record numbers of the envelope segments, in list order.
-  std::vector<std::size_t> isa_, gs_, st_, ge_, iea_;
+  std::vector<std::size_t> isa_, gs_, st_, se_, ge_, iea_;
 };
 
 }  // namespace ardentix::x12

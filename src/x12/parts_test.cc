@@ -77,8 +77,48 @@ TEST(PartsTest, ExtractSetTakesTheGroupOfTheSet) {
   const std::size_t second_st = bytes.find("ST*837*0002");
   bytes.insert(second_st, "GE*1*4~\nGS*HC*OTHER*RECEIVER*20230101*1200*5*X*005010X222A1~\n");
   const X12File f = LoadX12Bytes(bytes);
-  EXPECT_EQ(ExtractSet(f.list, 1).Element(2, 2), "SUBMITTER");
+  // "id" or "id:control number" of the envelope segments of a part.
+  auto envelope = [](const SegmentList& part) {
+    std::string out;
+    for (std::size_t i = 1; i <= part.size(); ++i) {
+      const std::string_view id = part.Id(i);
+      if (id == "GS") out += "GS:" + std::string(part.Element(i, 6)) + " ";
+      if (id == "GE") out += "GE:" + std::string(part.Element(i, 2)) + " ";
+      if (id == "ST" || id == "SE")
+        out += std::string(id) + ":" + std::string(part.Element(i, 2)) + " ";
+      if (id == "ISA" || id == "IEA") out += std::string(id) + " ";
+      if (id.empty()) out += "- ";
+    }
+    return out;
+  };
+  // The first group's only set is closed by its own GE; nothing of the
+  // second group comes along.
+  const SegmentList first = ExtractSet(f.list, 1);
+  EXPECT_EQ(envelope(first), "ISA GS:4 ST:0001 SE:0001 GE:4 IEA - - ") << Ids(first);
+  EXPECT_EQ(first.Element(2, 2), "SUBMITTER");
+  // Sets of the second group carry that group's GS and GE.
+  EXPECT_EQ(envelope(ExtractSet(f.list, 2)), "ISA GS:5 ST:0002 SE:0002 GE:4 IEA ");
+  EXPECT_EQ(envelope(ExtractSet(f.list, 3)), "ISA GS:5 ST:0003 SE:0003 GE:4 IEA - - ");
   EXPECT_EQ(ExtractSet(f.list, 3).Element(2, 2), "OTHER");
+  EXPECT_EQ(SubscriberNumbers(ExtractSet(f.list, 3)), "1/1/1 2/2/2 ");
+
+  // A single group gives the same parts as before the groups were told apart.
+  const X12File single = LoadX12Bytes(ReadFixture("837p_three_sets.x12"));
+  EXPECT_EQ(envelope(ExtractSet(single.list, 1)), "ISA GS:4 ST:0001 SE:0001 GE:4 IEA ");
+  EXPECT_EQ(envelope(ExtractSet(single.list, 3)), "ISA GS:4 ST:0003 SE:0003 GE:4 IEA - - ");
+}
+
+TEST(PartsTest, ExtractSetOfASecondInterchangeTakesItsOwnEnvelope) {
+  const X12File f = LoadX12Bytes(ReadFixture("837p_two_interchanges.x12"));
+  for (const std::size_t k : {2u, 3u}) {
+    const SegmentList set = ExtractSet(f.list, k);
+    EXPECT_EQ(set.Element(1, 13), "000000006") << k;  // the ISA of its own interchange
+    EXPECT_EQ(set.Element(2, 6), "6") << k;
+    EXPECT_EQ(CountSegmentsOfKind("ISA", set), 1u) << k;
+    EXPECT_EQ(CountSegmentsOfKind("ST", set), 1u) << k;
+  }
+  EXPECT_TRUE(Ids(ExtractSet(f.list, 2)).ends_with("SE GE IEA ")) << Ids(ExtractSet(f.list, 2));
+  EXPECT_EQ(ExtractSet(f.list, 1).Element(1, 13), "000000005");
 }
 
 TEST(PartsTest, ExtractSetOf835NumbersClaimsInLevelAndFileFields) {
