@@ -7,9 +7,9 @@ namespace ardentix {
 
 Registry::Registry() : kinds_(BuiltInOutputKinds()) {}
 
-void Registry::AddHandler(std::vector<std::string> types, x12::ModeSet modes,
-                          x12::Handler handler) {
-  handlers_.Add(std::move(types), modes, std::move(handler));
+void Registry::AddHandler(std::vector<std::string> types, x12::ModeSet modes, x12::Handler handler,
+                          x12::PartScope scope) {
+  handlers_.Add(std::move(types), modes, std::move(handler), scope);
 }
 
 void Registry::SetSegmentListing(x12::Handler handler) {

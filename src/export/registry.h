@@ -53,7 +53,8 @@ class Registry {
  public:
   Registry();
 
-  void AddHandler(std::vector<std::string> types, x12::ModeSet modes, x12::Handler handler);
+  void AddHandler(std::vector<std::string> types, x12::ModeSet modes, x12::Handler handler,
+                  x12::PartScope scope = x12::PartScope::kEachPart);
   void SetSegmentListing(x12::Handler handler);
   // Mode 109 of these types exports with `family` (which must outlive the
   // registry).

@@ -53,15 +53,26 @@ std::size_t PartCount(const SegmentList& list) {
 
 }  // namespace
 
-void HandlerTable::Add(std::vector<std::string> types, ModeSet modes, Handler handler) {
-  entries_.push_back(Entry{std::move(types), modes, std::move(handler)});
+void HandlerTable::Add(std::vector<std::string> types, ModeSet modes, Handler handler,
+                       PartScope scope) {
+  entries_.push_back(Entry{std::move(types), modes, std::move(handler), scope});
+}
+
+const HandlerTable::Entry* HandlerTable::Find(std::string_view type, DispatchMode mode) const {
+  for (const Entry& e : entries_) {
+    if (e.modes.Has(mode) && TypeMatches(e.types, type)) return &e;
+  }
+  return nullptr;
 }
 
 const Handler* HandlerTable::For(std::string_view type, DispatchMode mode) const {
-  for (const Entry& e : entries_) {
-    if (e.modes.Has(mode) && TypeMatches(e.types, type)) return &e.handler;
-  }
+  if (const Entry* e = Find(type, mode)) return &e->handler;
   return Names(type) ? nullptr : Fallback();
+}
+
+PartScope HandlerTable::ScopeFor(std::string_view type, DispatchMode mode) const {
+  const Entry* e = Find(type, mode);
+  return e != nullptr ? e->scope : PartScope::kEachPart;
 }
 
 bool HandlerTable::Names(std::string_view type) const {
@@ -226,6 +237,13 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
 
   if (IsReportMode(request.mode)) {
     ui::ScopedMeter meter(ui, "Formatting", "Please Stand By..");
+    dispatch(list, index, 1, 1);
+    return result;
+  }
+  // A handler that takes the whole file gets it once, whatever its parts.
+  if (run.handlers != nullptr &&
+      run.handlers->ScopeFor(SetHeaderValue(list, list.size(), 1, 1, "ST"), request.mode) ==
+          PartScope::kWholeFile) {
     dispatch(list, index, 1, 1);
     return result;
   }

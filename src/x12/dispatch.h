@@ -152,12 +152,17 @@ struct PartOutcome {
 
 using Handler = std::function<PartOutcome(DispatchContext&)>;
 
+// What a handler is handed: each part of the file in turn (its sets and
+// interchanges), or the whole file once (reports always get the whole file).
+enum class PartScope { kEachPart, kWholeFile };
+
 // The dispatch table: handlers by transaction type (ST01 compared by prefix)
 // and mode, and the segment listing for every type no registration names.
 class HandlerTable {
  public:
   // Registrations are tried in the order they were added.
-  void Add(std::vector<std::string> types, ModeSet modes, Handler handler);
+  void Add(std::vector<std::string> types, ModeSet modes, Handler handler,
+           PartScope scope = PartScope::kEachPart);
   // The segment listing: the handler of any type nothing else names, and the
   // listing appended to reports.
   void SetFallback(Handler handler) { fallback_ = std::move(handler); }
@@ -166,6 +171,8 @@ class HandlerTable {
   // this mode has no handler (nullptr); a type nothing names gets the
   // fallback (nullptr when there is none).
   const Handler* For(std::string_view type, DispatchMode mode) const;
+  // The scope of the registration that answers (kEachPart when none does).
+  PartScope ScopeFor(std::string_view type, DispatchMode mode) const;
   const Handler* Fallback() const { return fallback_ ? &fallback_ : nullptr; }
   // Whether some registration names the type, in any mode.
   bool Names(std::string_view type) const;
@@ -175,7 +182,9 @@ class HandlerTable {
     std::vector<std::string> types;
     ModeSet modes;
     Handler handler;
+    PartScope scope;
   };
+  const Entry* Find(std::string_view type, DispatchMode mode) const;
   std::vector<Entry> entries_;
   Handler fallback_;
 };

@@ -163,6 +163,22 @@ TEST_F(DispatchTest, AFailedPartFailsTheFileWithItsReason) {
   EXPECT_EQ(r.parts.size(), 3u);
 }
 
+TEST_F(DispatchTest, AWholeFileHandlerGetsTheFileOnce) {
+  table = HandlerTable();
+  table.Add(
+      {"837"}, {DispatchMode::kOutput835},
+      [this](DispatchContext& ctx) {
+        calls.push_back(Observe(ctx));
+        return PartOutcome::Done();
+      },
+      PartScope::kWholeFile);
+  ParseSpec spec = Spec("835", "");
+  Run(FixturePath("837p_three_sets.x12"), DispatchMode::kOutput835, &spec);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].claims.size(), 6u);  // every set's claims
+  EXPECT_EQ(calls[0].destination_file, "claims");
+}
+
 TEST_F(DispatchTest, ATypeWithoutAHandlerForTheModeIsUnanswered) {
   table = HandlerTable();
   table.Add({"837"}, {DispatchMode::kExport}, [](DispatchContext&) { return PartOutcome::Done(); });
