@@ -1,0 +1,132 @@
+#include "claims/claims_report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "claims/claim_file_name.h"
+#include "common/files.h"
+#include "common/number.h"
+#include "common/text.h"
+
+namespace ardentix::claims {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileError(std::string_view what, int error, const fs::path& file) {
+  return std::string(what) + FormatIntegerWidth(error, 2) + " " + file.string();
+}
+
+// One claim into a PDF file of its own: drawn into a scratch file beside the
+// target, renamed over it when the document closed cleanly.
+bool WriteClaimPdf(ClaimReport& report, std::size_t claim, const fs::path& target,
+                   const PdfClock& clock, std::string& reason) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  auto scratch = MakeScratchFile(folder, "." + target.filename().string() + ".");
+  if (!scratch) {
+    reason = FileError("Cfile <ERROR> FC-Open #", errno, target);
+    return false;
+  }
+  PdfWriter writer(clock);
+  PdfStatus status = writer.Open(*scratch);
+  if (status.ok()) status = report.DrawPdf(claim, writer);
+  const PdfStatus closed = writer.is_open() ? writer.Close() : PdfStatus::Ok();
+  if (status.ok()) status = closed;
+  if (status.ok() && std::rename(scratch->c_str(), target.c_str()) != 0) {
+    status = {PdfStatus::Code::kWriteFailed, errno, "rename failed"};
+  }
+  if (!status.ok()) {
+    std::error_code ec;
+    fs::remove(*scratch, ec);
+    reason = FileError(status.code == PdfStatus::Code::kOpenFailed ? "Cfile <ERROR> FC-Open #"
+                                                                   : "Cfile <ERROR> FC-Write #",
+                       status.error_number, target);
+    return false;
+  }
+  return true;
+}
+
+void IndividualPdfs(ClaimReport& report, const ClaimsReportRequest& request,
+                    ClaimsReportResult& result) {
+  const std::string_view destination = TrimBlanks(request.destination_folder);
+  const fs::path folder = !destination.empty() && FolderExists(fs::path(destination))
+                              ? fs::path(destination)
+                              : request.working_folder;
+  ClaimFileNames names;
+  std::string log_line;
+  ClaimValues& v = report.values();
+  for (std::size_t c = 1; c <= report.ClaimCount(); ++c) {
+    v.Select(c, 1);
+    const std::string name =
+        names.Next(v("CLAIMID"), "Claim" + std::to_string(c), ".pdf", &log_line);
+    if (!log_line.empty()) result.log_lines.push_back(log_line);
+    const fs::path target = folder / name;
+    std::string reason;
+    if (WriteClaimPdf(report, c, target, request.clock, reason)) {
+      result.written.push_back(target);
+    } else if (!result.failed) {
+      result.failed = true;
+      result.reason = reason;
+    }
+  }
+}
+
+}  // namespace
+
+ClaimsReportResult ClaimsReport(ClaimReport& report, const ClaimsReportRequest& request) {
+  ClaimsReportResult result;
+  std::string& out = result.text;
+  const std::size_t count = report.ClaimCount();
+  switch (request.mode) {
+    case x12::DispatchMode::kReportText:
+      out.append("X12 837 Claims Report.\r\n\r\n");
+      for (std::size_t c = 1; c <= count; ++c) {
+        out.append("Claim # :" + std::to_string(c) + "\r\n");
+        report.AppendText(c, ReportFormat::kText, out);
+        out.append("\r\n");
+      }
+      break;
+    case x12::DispatchMode::kReportHtml:
+      out.append("<H2>X12 837 Claims Report.</H2><HR>");
+      for (std::size_t c = 1; c <= count; ++c) {
+        out.append("<H3>Claim # :" + std::to_string(c) + "</H3>");
+        report.AppendText(c, ReportFormat::kHtml, out);
+        out.append("<BR><HR>");
+      }
+      break;
+    case x12::DispatchMode::kReportRtf:
+      for (std::size_t c = 1; c <= count; ++c) {
+        out.append("Claim # :" + std::to_string(c) + "\\par\r\n");
+        report.AppendText(c, ReportFormat::kRtf, out);
+        out.append("\\par \\par\r\n");
+      }
+      break;
+    case x12::DispatchMode::kReportPdf:
+      if (request.individual_claims) {
+        IndividualPdfs(report, request, result);
+        break;
+      }
+      if (request.document == nullptr || !request.document->is_open()) {
+        result.failed = true;
+        result.reason = "no PDF document is open for the claims report";
+        break;
+      }
+      for (std::size_t c = 1; c <= count; ++c) {
+        const PdfStatus status = report.DrawPdf(c, *request.document);
+        if (!status.ok()) {
+          result.failed = true;
+          result.reason =
+              FileError("Cfile <ERROR> FC-Write #", status.error_number, request.document->path());
+          break;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace ardentix::claims
