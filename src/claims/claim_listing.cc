@@ -152,6 +152,11 @@ ClaimListingOutcome ClaimListing(x12::DispatchContext& part, const ClaimListingE
     outcome.handled = false;
     return outcome;
   }
+  // The report modes get the whole file, indexed through all its sets: its
+  // units take the index's numbers (no copy of the list is needed then).
+  if (x12::IsReportMode(part.mode) && !UnitsFollowIndex(part.list, part.index)) {
+    NumberUnitsByIndex(part.list, part.index);
+  }
   ClaimReport report(part.list, part.index, env.ini_text);
   if (x12::IsReportMode(part.mode)) {
     ClaimsReportRequest request;

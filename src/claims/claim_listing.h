@@ -68,7 +68,9 @@ struct ClaimListingOutcome {
 // The 837 handler: modes below 100 show the listing window (and return
 // empty text); 100 to 103 produce the claims report; other modes are not
 // handled here. IC in PARSEOPTIONS makes mode 103 write a PDF per claim
-// into DESTINATIONFOLDER (or the working folder).
+// into DESTINATIONFOLDER (or the working folder). In the report modes the
+// part's claim units are renumbered in place to follow its index when they
+// do not (the whole file of several sets, see claim_report.h).
 ClaimListingOutcome ClaimListing(x12::DispatchContext& part, const ClaimListingEnv& env);
 
 // The state of one listing window.

@@ -301,6 +301,15 @@ TEST_F(ListingWindowTest, ReportModesOpenNoWindow) {
   EXPECT_TRUE(ui_->opened().empty());
 }
 
+TEST_F(ListingWindowTest, AReportOfTheWholeFileOfTwoSetsNumbersItsUnitsInPlace) {
+  LoadedPart part("837p_two_sets.x12", x12::DispatchMode::kReportText);
+  ASSERT_EQ(part.file.list.SetClaimNo(part.file.index[2]), 1u);
+  const ClaimListingOutcome outcome = ClaimListing(part.context, Env());
+  EXPECT_THAT(outcome.text, HasSubstr("Claim # :2\r\n\r\nSubscriber:\r\n      PAT SECOND\r\n"));
+  EXPECT_THAT(outcome.text, HasSubstr("Claim ID : CLA-2   Claim Amount : 20.00\r\n"));
+  EXPECT_EQ(part.file.list.SetClaimNo(part.file.index[2]), 2u);
+}
+
 TEST_F(ListingWindowTest, IndividualClaimsFromTheParseOptions) {
   pdf_test::TempFolder folder;
   LoadedPart part("837p_report.x12", x12::DispatchMode::kReportPdf);

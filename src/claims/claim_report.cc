@@ -145,26 +145,37 @@ struct ClaimReport::ListBlocks {
   ReportLines submitter_receiver;  // submitter and receiver
 };
 
-std::optional<x12::SegmentList> ClaimReport::NumberedByIndex(const x12::SegmentList& list,
-                                                             const x12::ClaimIndex& index) {
-  bool agree = true;
-  for (std::size_t c = 1; c <= index.size() && agree; ++c) {
+bool UnitsFollowIndex(const x12::SegmentList& list, const x12::ClaimIndex& index) {
+  for (std::size_t c = 1; c <= index.size(); ++c) {
     const std::uint32_t number = list.SetClaimNo(index[c]);
-    agree = number == 0 || number == c;
+    if (number != 0 && number != c) return false;
   }
-  if (agree) return std::nullopt;
-  std::optional<x12::SegmentList> copy(list);
+  return true;
+}
+
+void NumberUnitsByIndex(x12::SegmentList& list, const x12::ClaimIndex& index) {
   std::size_t unit = 0;
-  for (std::size_t i = 1; i <= copy->size(); ++i) {
+  for (std::size_t i = 1; i <= list.size(); ++i) {
     while (unit < index.size() && index[unit + 1] <= i) ++unit;
-    if (copy->SetClaimNo(i) != 0) copy->SetSetClaimNo(i, static_cast<std::uint32_t>(unit));
+    if (list.SetClaimNo(i) != 0) list.SetSetClaimNo(i, static_cast<std::uint32_t>(unit));
   }
+}
+
+namespace {
+
+std::optional<x12::SegmentList> NumberedCopy(const x12::SegmentList& list,
+                                             const x12::ClaimIndex& index) {
+  if (UnitsFollowIndex(list, index)) return std::nullopt;
+  std::optional<x12::SegmentList> copy(list);
+  NumberUnitsByIndex(*copy, index);
   return copy;
 }
 
+}  // namespace
+
 ClaimReport::ClaimReport(const x12::SegmentList& list, const x12::ClaimIndex& index,
                          std::string_view ini_text)
-    : renumbered_(NumberedByIndex(list, index)),
+    : renumbered_(NumberedCopy(list, index)),
       list_(renumbered_ ? *renumbered_ : list),
       index_(index),
       lookup_(list_, index),

@@ -30,9 +30,10 @@
 // The claim lookup reads a claim unit by its number within its transaction
 // set. A list that holds several sets and is indexed through all of them
 // (the whole file handed over in a report mode) numbers its units per set,
-// so unit 5001 would read as empty; the report then reads from a copy of
-// the list's records (the file's bytes are shared) whose units carry the
-// numbers of the index.
+// so unit 5001 would read as empty. NumberUnitsByIndex gives such a list's
+// units the numbers of the index; the 837 handler does so in place in the
+// report modes, and a report over a list that still disagrees reads from a
+// renumbered copy of the list's records (the file's bytes are shared).
 #ifndef ARDENTIX_CLAIMS_CLAIM_REPORT_H_
 #define ARDENTIX_CLAIMS_CLAIM_REPORT_H_
 
@@ -62,6 +63,12 @@ enum class ClaimKind { kProfessional, kInstitutional, kDental, kOther };
 ClaimKind ClaimKindOf(std::string_view claim_type);
 
 enum class ReportFormat { kText, kHtml, kRtf };
+
+// True when every unit of the index carries its index number (or none).
+bool UnitsFollowIndex(const x12::SegmentList& list, const x12::ClaimIndex& index);
+// Gives every numbered record the number of the index unit it lies in (the
+// unit from whose first record up to the next unit's first record).
+void NumberUnitsByIndex(x12::SegmentList& list, const x12::ClaimIndex& index);
 
 // An amount as shown: ".00" appended unless the value holds a "." before
 // its last character (125 gives 125.00, 125.5 stays 125.5).
@@ -107,11 +114,6 @@ class ClaimReport {
 
  private:
   const ListBlocks& BlocksFor(std::size_t claim);
-  // The list with its units numbered as the index counts them, when its
-  // own numbers differ; nullopt when they agree.
-  static std::optional<x12::SegmentList> NumberedByIndex(const x12::SegmentList& list,
-                                                         const x12::ClaimIndex& index);
-
   std::optional<x12::SegmentList> renumbered_;
   const x12::SegmentList& list_;
   const x12::ClaimIndex& index_;

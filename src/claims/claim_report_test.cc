@@ -82,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"837d_report.x12", x12::DispatchMode::kReportHtml, "837d_report.htm"},
         GoldenCase{"837d_report.x12", x12::DispatchMode::kReportRtf, "837d_report.rtf"}));
 
+TEST_F(ClaimReportTest, AStreamedReportIsTheSameTextInPieces) {
+  LoadedPart part("837p_report.x12");
+  ClaimReport report(part.file.list, part.file.index, "");
+  for (const x12::DispatchMode mode :
+       {x12::DispatchMode::kReportText, x12::DispatchMode::kReportHtml,
+        x12::DispatchMode::kReportRtf}) {
+    ClaimsReportRequest request;
+    request.mode = mode;
+    const std::string whole = ClaimsReport(report, request).text;
+    std::string pieces;
+    request.sink = [&](std::string_view piece) {
+      pieces.append(piece);
+      return true;
+    };
+    const ClaimsReportResult streamed = ClaimsReport(report, request);
+    EXPECT_FALSE(streamed.failed);
+    EXPECT_EQ(streamed.text, "");
+    EXPECT_EQ(pieces, whole);
+    request.sink = [](std::string_view) { return false; };
+    EXPECT_TRUE(ClaimsReport(report, request).failed);
+  }
+}
+
 // The first subscriber's last name is "SMITH & <B>JONES</B> {\b x}" and his
 // first name carries a Latin-1 letter.
 TEST_F(ClaimReportTest, DataIsEscapedInHtmlAndRtf) {

@@ -18,8 +18,9 @@ void ShowView(ui::Dialog& d, ClaimWindowState& s) {
   d.SetSelection("claim_data", 0);
 }
 
-ui::Control& Button(ui::Dialog& d, const char* id, const char* text, int column) {
-  return d.AddButton(id, text, ui::Rect{10 + column * 83, 362, 77, 26});
+// Two rows of buttons under the list.
+ui::Control& Button(ui::Dialog& d, const char* id, const char* text, int row, int column) {
+  return d.AddButton(id, text, ui::Rect{10 + column * 146, 334 + row * 32, 138, 26});
 }
 
 }  // namespace
@@ -27,18 +28,18 @@ ui::Control& Button(ui::Dialog& d, const char* id, const char* text, int column)
 std::unique_ptr<ui::Dialog> BuildClaimWindow(ClaimWindowState& s) {
   auto dialog = std::make_unique<ui::Dialog>(kClaimWindowTitle, kWidth, kHeight);
   ui::Dialog& d = *dialog;
-  d.AddList("claim_data", {}, ui::Rect{10, 10, 580, 342}).font = ui::Font::kF5;
+  d.AddList("claim_data", {}, ui::Rect{10, 10, 580, 316}).font = ui::Font::kF5;
   d.At("claim_data").text = "Claim Data";
   const bool viewing = x12::ModeNumber(s.part.mode) > 1;
   const bool plain = viewing && s.view_flag == 0;
   const bool professional = ClaimKindOf(s.report.ClaimType(s.claim)) == ClaimKind::kProfessional;
-  Button(d, "exit", "Exit", 0).is_cancel = true;
-  Button(d, "print", "Print", 1).enabled = static_cast<bool>(s.actions.print_listing);
-  Button(d, "change_view", "Change View", 2);
-  Button(d, "cms1500", "CMS-1500", 3).visible = viewing && professional;
-  Button(d, "create_837", "Create 837", 4).visible = plain;
-  Button(d, "create_276", "Create 276", 5).visible = plain;
-  Button(d, "view_data", "View Data", 6).visible = plain;
+  Button(d, "change_view", "Change View", 0, 0).is_default = true;
+  Button(d, "print", "Print", 0, 1).enabled = static_cast<bool>(s.actions.print_listing);
+  Button(d, "exit", "Exit", 0, 3).is_cancel = true;
+  Button(d, "cms1500", "CMS-1500", 1, 0).visible = viewing && professional;
+  Button(d, "create_837", "Create 837", 1, 1).visible = plain;
+  Button(d, "create_276", "Create 276", 1, 2).visible = plain;
+  Button(d, "view_data", "View Data", 1, 3).visible = plain;
   d.At("cms1500").enabled = static_cast<bool>(s.actions.cms1500);
   d.At("create_837").enabled = static_cast<bool>(s.actions.claim_837_text);
   d.At("create_276").enabled = static_cast<bool>(s.actions.claim_276_text);

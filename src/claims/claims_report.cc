@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include "claims/claim_file_name.h"
@@ -73,35 +74,80 @@ void IndividualPdfs(ClaimReport& report, const ClaimsReportRequest& request,
   }
 }
 
+// Where the text of a text mode goes: the result's text, or the caller's
+// sink in pieces.
+class TextOut {
+ public:
+  TextOut(const ClaimsReportRequest& request, ClaimsReportResult& result, std::size_t count)
+      : sink_(request.sink), result_(result), out_(result.text), count_(count) {}
+  // After claim `done`: hands a full piece to the sink, or, building in
+  // memory, takes room for every claim once the first ones show their
+  // size, so a large report is not copied again and again as it grows.
+  void ClaimDone(std::size_t done) {
+    constexpr std::size_t kPiece = 1 << 20;
+    constexpr std::size_t kSample = 64;
+    if (sink_) {
+      if (out_.size() >= kPiece) Flush();
+    } else if (done == kSample && count_ > kSample) {
+      const std::size_t per_claim = out_.size() / done + 1;
+      out_.reserve(per_claim * count_ + per_claim * count_ / 8);
+    }
+  }
+  void Finish() {
+    if (sink_) Flush();
+  }
+  bool ok() const { return !result_.failed; }
+
+ private:
+  void Flush() {
+    if (!out_.empty() && !result_.failed && !sink_(out_)) {
+      result_.failed = true;
+      result_.reason = "the report text could not be written";
+    }
+    out_.clear();
+  }
+  const std::function<bool(std::string_view)>& sink_;
+  ClaimsReportResult& result_;
+  std::string& out_;
+  std::size_t count_;
+};
+
 }  // namespace
 
 ClaimsReportResult ClaimsReport(ClaimReport& report, const ClaimsReportRequest& request) {
   ClaimsReportResult result;
   std::string& out = result.text;
   const std::size_t count = report.ClaimCount();
+  TextOut text(request, result, count);
   switch (request.mode) {
     case x12::DispatchMode::kReportText:
       out.append("X12 837 Claims Report.\r\n\r\n");
-      for (std::size_t c = 1; c <= count; ++c) {
+      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
         out.append("Claim # :" + std::to_string(c) + "\r\n");
         report.AppendText(c, ReportFormat::kText, out);
         out.append("\r\n");
+        text.ClaimDone(c);
       }
+      text.Finish();
       break;
     case x12::DispatchMode::kReportHtml:
       out.append("<H2>X12 837 Claims Report.</H2><HR>");
-      for (std::size_t c = 1; c <= count; ++c) {
+      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
         out.append("<H3>Claim # :" + std::to_string(c) + "</H3>");
         report.AppendText(c, ReportFormat::kHtml, out);
         out.append("<BR><HR>");
+        text.ClaimDone(c);
       }
+      text.Finish();
       break;
     case x12::DispatchMode::kReportRtf:
-      for (std::size_t c = 1; c <= count; ++c) {
+      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
         out.append("Claim # :" + std::to_string(c) + "\\par\r\n");
         report.AppendText(c, ReportFormat::kRtf, out);
         out.append("\\par \\par\r\n");
+        text.ClaimDone(c);
       }
+      text.Finish();
       break;
     case x12::DispatchMode::kReportPdf:
       if (request.individual_claims) {

@@ -17,11 +17,18 @@
 //        working folder. Each file is written under a scratch name beside
 //        its target and renamed when complete.
 // Data in HTML and RTF is escaped (report_escape.h).
+//
+// The text modes build the whole text in memory, as a handler returns it.
+// A caller that writes the text to a file as it is made gives a sink: the
+// text then goes to it in pieces of about a megabyte and only that much is
+// held at a time.
 #ifndef ARDENTIX_CLAIMS_CLAIMS_REPORT_H_
 #define ARDENTIX_CLAIMS_CLAIMS_REPORT_H_
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "claims/claim_report.h"
@@ -37,6 +44,9 @@ struct ClaimsReportRequest {
   std::filesystem::path working_folder;  // where relative names go (empty: current folder)
   PdfWriter* document = nullptr;         // the open PDF document (mode 103 without IC)
   PdfClock clock = LocalPdfDateTime;     // creation date of the IC files
+  // Modes 100 to 102: when set, receives the text piece by piece (the
+  // result's text stays empty); returning false ends the report as failed.
+  std::function<bool(std::string_view piece)> sink;
 };
 
 struct ClaimsReportResult {
