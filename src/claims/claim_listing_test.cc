@@ -241,6 +241,7 @@ TEST_F(ListingWindowTest, SearchSelectPrintAndTheClaimWindow) {
     EXPECT_EQ(d.At("claims").Selection(), 2);
     d.Fire(ui::Event::Click("print"));
     d.Fire(ui::Event::Click("cms1500"));
+    d.Fire(ui::Event::Click("export"));
     d.Fire(ui::Event::Click("select"));
     d.Fire(ui::Event::Click("exit"));
   });
@@ -252,6 +253,9 @@ TEST_F(ListingWindowTest, SearchSelectPrintAndTheClaimWindow) {
   ui_->PlayDialog([](ui::Dialog& d) {  // "Search" again, holding the last text
     EXPECT_EQ(d.Text("text"), "green");
     d.Fire(ui::Event::Click("find"));
+  });
+  ui_->PlayDialog([](ui::Dialog& d) {  // the export's format choice, left with Cancel
+    EXPECT_EQ(d.title(), "Select Format");
   });
   ui_->PlayDialog([](ui::Dialog& d) {  // " Claim Data " of claim 3
     EXPECT_EQ(d.title(), " Claim Data ");

@@ -13,6 +13,11 @@
 
 namespace ardentix::claims {
 
+const PersonNames kSubscriber{"SUBFNAME", "SUBMI",   "SUBLNAME", "SUBADDR1",
+                              "SUBADDR2", "SUBCITY", "SUBST",    "SUBZIP"};
+const PersonNames kPatient{"PATFNAME", "PATMI",   "PATLNAME", "PATADDR1",
+                           "PATADDR2", "PATCITY", "PATST",    "PATZIP"};
+
 const PartyNames kBatchBillingProvider{
     "BILLINGPROVIDERNAME",
     "BILLINGPROVIDERADDR1",
@@ -95,6 +100,34 @@ void ReportBuild::SecondaryIds(const SecondaryIdNames& names, std::size_t indent
     lines.WriteAt(indent, v(names.type, n), "  :  ", v(names.id, n));
     lines.NewLine();
   }
+}
+
+void ReportBuild::PersonLines(const PersonNames& p) {
+  lines.LineAt(6, NameShape(p.first, p.middle, p.last));
+  lines.LineAt(6, v(p.addr1));
+  LabeledWhenPresent(6, "", v(p.addr2));
+  lines.LineAt(6, CityLine(p.city, p.state, p.zip));
+}
+
+void ReportBuild::SubscriberRelationLines() {
+  if (const std::string relation = v("SUBREL"); !relation.empty()) {
+    lines.NewLine();
+    lines.Line("Subscriber Relation to Patient : " + relation);
+  }
+}
+
+void ReportBuild::PatientLines(std::string_view heading, const std::string& relation) {
+  lines.NewLine();
+  lines.Line(heading);
+  PersonLines(kPatient);
+  lines.NewLine();
+  lines.Line("Patient Relation to Subscriber : " + relation);
+}
+
+void ReportBuild::ModifierLines(const char* first, const char* second, const char* third, int n) {
+  LabeledWhenPresent(8, "First Modifier Code : ", v(first, n));
+  LabeledWhenPresent(7, "Second Modifier Code : ", v(second, n));
+  LabeledWhenPresent(8, "Third Modifier Code : ", v(third, n));
 }
 
 void ReportBuild::GenderLines(const std::string& sex) {

@@ -42,6 +42,21 @@ struct PartyNames {
   SecondaryIdNames secondary;
 };
 
+// A person with a name and an address (the subscriber, the patient).
+struct PersonNames {
+  const char* first;
+  const char* middle;
+  const char* last;
+  const char* addr1;
+  const char* addr2;
+  const char* city;
+  const char* state;
+  const char* zip;
+};
+
+extern const PersonNames kSubscriber;  // SUB...
+extern const PersonNames kPatient;     // PAT...
+
 extern const PartyNames kBatchBillingProvider;  // BILLINGPROVIDER...
 extern const PartyNames kClaimBillingProvider;  // CLAIMBILLINGPROVIDER...
 extern const PartyNames kBatchPayToProvider;    // PAYTOPROVIDER...
@@ -68,6 +83,18 @@ struct ReportBuild {
   // field (CODE + n, or ID + n when `test_id`) is present, the current line
   // receives TYPE + n + "  :  " + ID + n, then a new line follows.
   void SecondaryIds(const SecondaryIdNames& names, std::size_t indent, bool test_id = false);
+  // [6] the name shape, [6] the first address line, [6] the second when
+  // present, [6] the city line.
+  void PersonLines(const PersonNames& person);
+  // When SUBREL is present: a blank line, then "Subscriber Relation to
+  // Patient : " + SUBREL.
+  void SubscriberRelationLines();
+  // A blank line, the heading, the patient's person lines, a blank line,
+  // then "Patient Relation to Subscriber : " + the relation.
+  void PatientLines(std::string_view heading, const std::string& relation);
+  // The first, second and third modifier codes of service line n, each on
+  // a line of its own when present.
+  void ModifierLines(const char* first, const char* second, const char* third, int n);
   // [6] "Gender : Male" (sex beginning with "M"), [7] "Gender : Female"
   // ("F") or an empty line; then an empty line.
   void GenderLines(const std::string& sex);

@@ -116,7 +116,7 @@ void SubscriberPart(ReportBuild& b) {
   ReportLines& lines = b.lines;
   ClaimValues& v = b.v;
   lines.Line("Subscriber:");
-  lines.LineAt(6, b.NameShape("SUBFNAME", "SUBMI", "SUBLNAME"));
+  lines.LineAt(6, b.NameShape(kSubscriber.first, kSubscriber.middle, kSubscriber.last));
   const std::string sex = v("SUBSEX");
   const std::string birth = v("SUBDOB");
   if (!sex.empty() || !birth.empty()) {
@@ -128,24 +128,15 @@ void SubscriberPart(ReportBuild& b) {
     }
     lines.WriteAt(3, "Birthdate : ", birth);
   }
-  b.AddressWhenPresent(6, "SUBADDR1", "SUBADDR2", "SUBCITY", "SUBST", "SUBZIP");
+  b.AddressWhenPresent(6, kSubscriber.addr1, kSubscriber.addr2, kSubscriber.city, kSubscriber.state,
+                       kSubscriber.zip);
   lines.LineAt(6, v("SUBORDER"), " Coverage");
   lines.LineAt(9, v("PAYERNAME"));
   b.AddressWhenPresent(9, "PAYERADDR1", "PAYERADDR2", "PAYERCITY", "PAYERSTATE", "PAYERZIP");
   b.LabeledWhenPresent(5, "Group Name ", v("SUBGROUPNAME"));
-  if (const std::string relation = v("SUBREL"); !relation.empty()) {
-    lines.NewLine();
-    lines.Line("Subscriber Relation to Patient : " + relation);
-  }
+  b.SubscriberRelationLines();
   if (const std::string relation = v("PATREL"); !relation.empty()) {
-    lines.NewLine();
-    lines.Line("Patient:");
-    lines.LineAt(6, b.NameShape("PATFNAME", "PATMI", "PATLNAME"));
-    lines.LineAt(6, v("PATADDR1"));
-    b.LabeledWhenPresent(6, "", v("PATADDR2"));
-    lines.LineAt(6, b.CityLine("PATCITY", "PATST", "PATZIP"));
-    lines.NewLine();
-    lines.Line("Patient Relation to Subscriber : " + relation);
+    b.PatientLines("Patient:", relation);
     if (const std::string birth_date = v("PATDOB"); !birth_date.empty()) {
       lines.NewLine();
       lines.Line("Patient Date of Birth : " + birth_date);
@@ -243,9 +234,7 @@ void InstitutionalBlock(ReportBuild& b) {
     lines.NewLine();
     b.LabeledWhenPresent(15, "Revenue Code : ", v("IREVCODE", n));
     b.LabeledWhenPresent(15, "Service Code : ", v("IPROC", n));
-    b.LabeledWhenPresent(8, "First Modifier Code : ", v("IMODA", n));
-    b.LabeledWhenPresent(7, "Second Modifier Code : ", v("IMODB", n));
-    b.LabeledWhenPresent(8, "Third Modifier Code : ", v("IMODC", n));
+    b.ModifierLines("IMODA", "IMODB", "IMODC", n);
     b.LabeledWhenPresent(7, "Fourth Modifier Code : ", v("IMODD", n));
     if (const std::string amount = v("IAMT", n); !amount.empty()) {
       lines.LineAt(9, "Service Line Amount : ", AmountForm(amount));
@@ -284,9 +273,7 @@ void ProfessionalBlock(ReportBuild& b) {
     lines.LineAt(3, "Service Line ", Number(n), " : ");
     b.LabeledWhenPresent(5, "Date of Service : ", v("DOS", n));
     lines.LineAt(6, "Procedure Code : ", procedure);
-    b.LabeledWhenPresent(8, "First Modifier Code : ", v("MODA", n));
-    b.LabeledWhenPresent(7, "Second Modifier Code : ", v("MODB", n));
-    b.LabeledWhenPresent(8, "Third Modifier Code : ", v("MODC", n));
+    b.ModifierLines("MODA", "MODB", "MODC", n);
     lines.LineAt(8, "Service Line Amount : ", AmountForm(v("AMT", n)));
     b.LabeledWhenPresent(14, "Service Units : ", v("UNITS", n));
     b.LabeledWhenPresent(16, "DX Pointer : ", v("DXLINK", n));
@@ -314,9 +301,7 @@ void DentalBlock(ReportBuild& b) {
     lines.LineAt(15, "Service Line : ", Number(n));
     b.LabeledWhenPresent(5, "Date of Service : ", v("DDOS", n));
     lines.LineAt(13, "Procedure Code : ", procedure);
-    b.LabeledWhenPresent(8, "First Modifier Code : ", v("DMODA", n));
-    b.LabeledWhenPresent(7, "Second Modifier Code : ", v("DMODB", n));
-    b.LabeledWhenPresent(8, "Third Modifier Code : ", v("DMODC", n));
+    b.ModifierLines("DMODA", "DMODB", "DMODC", n);
     lines.LineAt(8, "Service Line Amount : ", AmountForm(v("DAMT", n)));
     b.LabeledWhenPresent(14, "Service Units : ", v("DUNITS", n));
     if (const std::string price = v("PRICEAMT", n); !price.empty()) {

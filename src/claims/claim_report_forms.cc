@@ -73,15 +73,15 @@ void ProfessionalForm(ReportBuild& b) {
   box("Box 4 : Insured Name",
       [&] { lines.LineAt(8, v("SUBLNAME"), ", ", v("SUBFNAME"), " ", v("SUBMI"), " "); });
   box("Box 5 : Patient Address", [&] {
-    lines.LineAt(8, v("PATADDR1"));
-    lines.LineAt(8, v("PATADDR2"));
-    lines.LineAt(8, b.CityLine("PATCITY", "PATST", "PATZIP"));
+    lines.LineAt(8, v(kPatient.addr1));
+    lines.LineAt(8, v(kPatient.addr2));
+    lines.LineAt(8, b.CityLine(kPatient.city, kPatient.state, kPatient.zip));
   });
   box("Box 6 : Patient Relation to Insured", [&] { lines.LineAt(8, v("PATREL")); });
   box("Box 7 : Insured Address", [&] {
-    lines.LineAt(8, v("SUBADDR1"));
-    lines.LineAt(8, v("SUBADDR2"));
-    lines.LineAt(8, b.CityLine("SUBCITY", "SUBST", "SUBZIP"));
+    lines.LineAt(8, v(kSubscriber.addr1));
+    lines.LineAt(8, v(kSubscriber.addr2));
+    lines.LineAt(8, b.CityLine(kSubscriber.city, kSubscriber.state, kSubscriber.zip));
   });
   box("Box 8 : Patient Status", none);
   box("Box 9 : Other Insured Name",
@@ -238,9 +238,7 @@ void InstitutionalForm(ReportBuild& b) {
       if (procedure.empty()) break;
       lines.LineAt(15, "Revenue Code : ", v("IREVCODE", n));
       lines.LineAt(15, "Service Code : ", procedure);
-      b.LabeledWhenPresent(8, "First Modifier Code : ", v("IMODA", n));
-      b.LabeledWhenPresent(7, "Second Modifier Code : ", v("IMODB", n));
-      b.LabeledWhenPresent(8, "Third Modifier Code : ", v("IMODC", n));
+      b.ModifierLines("IMODA", "IMODB", "IMODC", n);
       lines.LineAt(9, "Service Line Amount : ", AmountForm(v("IAMT", n)));
       b.LabeledWhenPresent(14, "Service Units : ", v("IUNITS", n));
       b.LabeledWhenPresent(15, "Service Date : ", v("IDOS", n));

@@ -40,29 +40,16 @@ void BuildLoopView(ReportBuild& b) {
   LoopParty(b, kBatchBillingProvider, "  -Loop 2010AA : -  Billing Provider : ");
   LoopParty(b, kBatchPayToProvider, "  -Loop 2010AB : -  Pay To Provider : ");
   lines.Line("  - Loop 2000BA : Subscriber");
-  lines.LineAt(6, b.NameShape("SUBFNAME", "SUBMI", "SUBLNAME"));
-  lines.LineAt(6, v("SUBADDR1"));
-  b.LabeledWhenPresent(6, "", v("SUBADDR2"));
-  lines.LineAt(6, b.CityLine("SUBCITY", "SUBST", "SUBZIP"));
+  b.PersonLines(kSubscriber);
   lines.NewLine();
   lines.Line(" - Loop 2000BC : PAYER ");
   lines.LineAt(8, v("PAYERNAME"));
   b.LabeledWhenPresent(9, "", v("PAYERADDR1"));
   b.LabeledWhenPresent(9, "", v("PAYERADDR2"));
   if (v.Has("PAYERCITY")) lines.LineAt(9, b.CityLine("PAYERCITY", "PAYERSTATE", "PAYERZIP"));
-  if (const std::string relation = v("SUBREL"); !relation.empty()) {
-    lines.NewLine();
-    lines.Line("Subscriber Relation to Patient : " + relation);
-  }
+  b.SubscriberRelationLines();
   if (const std::string relation = v("PATREL"); !relation.empty()) {
-    lines.NewLine();
-    lines.Line("- Loop 2000CA : Patient:");
-    lines.LineAt(6, b.NameShape("PATFNAME", "PATMI", "PATLNAME"));
-    lines.LineAt(6, v("PATADDR1"));
-    b.LabeledWhenPresent(6, "", v("PATADDR2"));
-    lines.LineAt(6, b.CityLine("PATCITY", "PATST", "PATZIP"));
-    lines.NewLine();
-    lines.Line("Patient Relation to Subscriber : " + relation);
+    b.PatientLines("- Loop 2000CA : Patient:", relation);
   } else if (const std::string sex = v("SUBSEX"); !sex.empty()) {
     b.GenderLines(sex);
   }

@@ -454,7 +454,10 @@ TEST_F(ClaimsPdfTest, FailuresAreReportedNotHidden) {
 
 // ---- the sample corpus ----------------------------------------------------------
 
-TEST_F(ClaimReportTest, EveryViewOfEvery837SampleFile) {
+// Every view of every claim, and the four report forms, of every 837 file of
+// the shared sample corpus: no failure, sensible lines, RTF that opens no
+// group and holds no raw byte above 0x7F, PDF documents that qpdf accepts.
+TEST_F(ClaimsPdfTest, EveryViewAndFormOfEvery837SampleFile) {
   const fs::path files = fs::path(ARDENTIX_SAMPLES_DIR) / "files";
   if (!fs::is_directory(files)) GTEST_SKIP() << "sample folder " << files << " is absent";
   std::size_t checked = 0;
@@ -473,13 +476,36 @@ TEST_F(ClaimReportTest, EveryViewOfEvery837SampleFile) {
       EXPECT_FALSE(Lines(report, c, ClaimReportView::kLoops).empty());
       EXPECT_FALSE(Lines(report, c, ClaimReportView::kForm).empty());
     }
-    std::string text;
-    for (std::size_t c = 1; c <= report.ClaimCount(); ++c) {
-      report.AppendText(c, ReportFormat::kText, text);
+    ClaimsReportRequest request;
+    for (const x12::DispatchMode mode :
+         {x12::DispatchMode::kReportText, x12::DispatchMode::kReportHtml,
+          x12::DispatchMode::kReportRtf}) {
+      request.mode = mode;
+      const ClaimsReportResult result = ClaimsReport(report, request);
+      EXPECT_FALSE(result.failed) << name;
+      EXPECT_EQ(std::count(result.text.begin(), result.text.end(), '\n'),
+                std::count(result.text.begin(), result.text.end(), '\r'))
+          << name;
+      if (mode == x12::DispatchMode::kReportRtf) {
+        int depth = 0;
+        for (std::size_t i = 0; i < result.text.size(); ++i) {
+          const auto byte = static_cast<unsigned char>(result.text[i]);
+          EXPECT_LT(byte, 0x80) << name;
+          if (byte == '\\') ++i;
+          depth += byte == '{' ? 1 : byte == '}' ? -1 : 0;
+        }
+        EXPECT_EQ(depth, 0) << name;
+      }
     }
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
-              std::count(text.begin(), text.end(), '\r'))
-        << name;
+    const fs::path pdf = folder_ / (name + ".pdf");
+    PdfWriter document(pdf_test::FixedTime);
+    ASSERT_TRUE(document.Open(pdf).ok());
+    request.mode = x12::DispatchMode::kReportPdf;
+    request.document = &document;
+    EXPECT_FALSE(ClaimsReport(report, request).failed) << name;
+    ASSERT_TRUE(document.Close().ok()) << name;
+    Check(pdf);
+    fs::remove(pdf);
   }
   EXPECT_GT(checked, 0u);
 }

@@ -112,42 +112,51 @@ class TextOut {
   std::size_t count_;
 };
 
+// The frame of the text forms around the claims' own text.
+struct TextFrame {
+  ReportFormat format;
+  std::string_view heading;       // once, before the first claim
+  std::string_view number_open;   // before the claim number
+  std::string_view number_close;  // after the claim number
+  std::string_view claim_close;   // after the claim's text
+};
+constexpr TextFrame kTextFrame{ReportFormat::kText, "X12 837 Claims Report.\r\n\r\n",
+                               "Claim # :", "\r\n", "\r\n"};
+constexpr TextFrame kHtmlFrame{ReportFormat::kHtml, "<H2>X12 837 Claims Report.</H2><HR>",
+                               "<H3>Claim # :", "</H3>", "<BR><HR>"};
+constexpr TextFrame kRtfFrame{ReportFormat::kRtf, "", "Claim # :", "\\par\r\n", "\\par \\par\r\n"};
+
+void FramedText(ClaimReport& report, const TextFrame& frame, const ClaimsReportRequest& request,
+                ClaimsReportResult& result) {
+  std::string& out = result.text;
+  const std::size_t count = report.ClaimCount();
+  TextOut text(request, result, count);
+  out.append(frame.heading);
+  for (std::size_t c = 1; c <= count && text.ok(); ++c) {
+    out.append(frame.number_open);
+    out.append(std::to_string(c));
+    out.append(frame.number_close);
+    report.AppendText(c, frame.format, out);
+    out.append(frame.claim_close);
+    text.ClaimDone(c);
+  }
+  text.Finish();
+}
+
 }  // namespace
 
 ClaimsReportResult ClaimsReport(ClaimReport& report, const ClaimsReportRequest& request) {
   ClaimsReportResult result;
-  std::string& out = result.text;
   const std::size_t count = report.ClaimCount();
-  TextOut text(request, result, count);
   switch (request.mode) {
     case x12::DispatchMode::kReportText:
-      out.append("X12 837 Claims Report.\r\n\r\n");
-      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
-        out.append("Claim # :" + std::to_string(c) + "\r\n");
-        report.AppendText(c, ReportFormat::kText, out);
-        out.append("\r\n");
-        text.ClaimDone(c);
-      }
-      text.Finish();
+      FramedText(report, kTextFrame, request, result);
       break;
     case x12::DispatchMode::kReportHtml:
-      out.append("<H2>X12 837 Claims Report.</H2><HR>");
-      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
-        out.append("<H3>Claim # :" + std::to_string(c) + "</H3>");
-        report.AppendText(c, ReportFormat::kHtml, out);
-        out.append("<BR><HR>");
-        text.ClaimDone(c);
-      }
-      text.Finish();
+      FramedText(report, kHtmlFrame, request, result);
       break;
     case x12::DispatchMode::kReportRtf:
-      for (std::size_t c = 1; c <= count && text.ok(); ++c) {
-        out.append("Claim # :" + std::to_string(c) + "\\par\r\n");
-        report.AppendText(c, ReportFormat::kRtf, out);
-        out.append("\\par \\par\r\n");
-        text.ClaimDone(c);
-      }
-      text.Finish();
+      FramedText(report, kRtfFrame, request, result);
       break;
     case x12::DispatchMode::kReportPdf:
       if (request.individual_claims) {

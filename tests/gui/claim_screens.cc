@@ -19,13 +19,11 @@
 
 #include "claims/claim_listing.h"
 #include "claims/claim_window.h"
-#include "common/files.h"
-#include "common/ini.h"
+#include "claims/claims_test_support.h"
+#include "screen_checks.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
 #include "x12/dispatch.h"
-#include "x12/loader.h"
-#include "x12/settings.h"
 
 namespace {
 
@@ -33,37 +31,9 @@ namespace fs = std::filesystem;
 using ardentix::ui::desktop::ShownWindow;
 using ardentix::ui::desktop::WindowStage;
 
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected,
-                 const std::vector<std::string>& absent = {}) {
-  const std::vector<std::string> texts = window.Texts();
-  for (const auto& line : expected) {
-    Check(std::find(texts.begin(), texts.end(), line) != texts.end(),
-          window.model().title() + " shows \"" + line + "\"");
-  }
-  for (const auto& part : absent) {
-    for (const auto& line : texts) {
-      Check(line.find(part) == std::string::npos,
-            window.model().title() + " has no \"" + part + "\" (" + line + ")");
-    }
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
+using ardentix::gui_test::Check;
+using ardentix::gui_test::ExpectTexts;
+using ardentix::gui_test::Save;
 
 }  // namespace
 
@@ -83,25 +53,9 @@ int main(int argc, char** argv) {
   ui::SetCurrentUi(std::move(desktop));
   ui::Ui& ui = ui::CurrentUi();
 
-  const fs::path fixture = fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/claims/837p_report.x12";
-  x12::X12File file = x12::LoadX12File(fixture, false);
-  Check(file.status.ok, "fixture loaded");
-  const ini::CheckPairs check_table;
-  const std::array<std::vector<std::string>, 12> field_lists = x12::ViewerFieldListsFromText("");
-  x12::ParseSpec spec;
-  x12::DispatchContext part{fixture.string(),
-                            fixture.parent_path().string(),
-                            {},
-                            file.list,
-                            file.list.delimiters(),
-                            x12::LoopIdTable(),
-                            check_table,
-                            "837",
-                            field_lists,
-                            x12::DispatchMode::kView,
-                            file.index,
-                            spec,
-                            "5010"};
+  claims::testing::LoadedPart loaded("837p_report.x12");
+  Check(loaded.file.status.ok, "fixture loaded");
+  x12::DispatchContext& part = loaded.context;
   std::vector<std::string> acted;
   claims::ClaimListingEnv env{ui};
   env.actions.print_listing = [&](const std::vector<std::string>&, const std::string& title) {
@@ -208,6 +162,5 @@ int main(int argc, char** argv) {
     Check(std::find(shown.begin(), shown.end(), title) != shown.end(), "window shown: " + title);
   }
   Check(claim_views == 4, "the claim window went through its three views and back");
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return ardentix::gui_test::ChecksResult();
 }
