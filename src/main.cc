@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "claims/register.h"
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // What the libraries bring, one line each.
   Registry registry;
   RegisterClaims837(registry);
+  claims::RegisterClaims(registry);
   viewer::RegisterViewer(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
