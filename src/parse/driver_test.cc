@@ -63,10 +63,9 @@ bool Contains(const std::vector<std::string>& steps, std::string_view text) {
 // of its service dates. Headers come from the part itself, so a block
 // without its set header or billing level gives wrong rows. Records 1 to
 // n - 1 are read, as every scan of the program reads a list.
-std::vector<std::vector<std::string>> ClaimRows(const x12::DispatchContext& ctx) {
+std::vector<std::vector<std::string>> ClaimRows(const x12::SegmentList& list) {
   std::vector<std::vector<std::string>> rows;
   std::string batch, billing, subscriber;
-  const x12::SegmentList& list = ctx.list;
   for (std::size_t i = 1; i < list.size(); ++i) {
     const std::string_view id = list.Id(i);
     if (id == "BHT") batch = list.Element(i, 3);
@@ -124,23 +123,7 @@ class ClaimRowsFamily : public ExportFamily {
 
  private:
   static std::vector<std::vector<std::string>> Rows(const ExportPart& part) {
-    // The same values ClaimRows gives a handler.
-    std::vector<std::vector<std::string>> rows;
-    std::string batch, billing, subscriber;
-    const x12::SegmentList& list = part.list;
-    for (std::size_t i = 1; i < list.size(); ++i) {
-      const std::string_view id = list.Id(i);
-      if (id == "BHT") batch = list.Element(i, 3);
-      if (id == "NM1" && list.Element(i, 1) == "85") billing = list.Element(i, 3);
-      if (id == "NM1" && list.Element(i, 1) == "IL") subscriber = list.Element(i, 3);
-      if (id == "CLM") {
-        rows.push_back({batch, billing, subscriber, std::string(list.Element(i, 1)),
-                        std::string(list.Element(i, 2)), "0"});
-      }
-      if (id == "DTP" && !rows.empty())
-        rows.back()[5] = std::to_string(std::stoi(rows.back()[5]) + 1);
-    }
-    return rows;
+    return ClaimRows(part.list);
   }
   // A failing source writes a value count the writer refuses.
   class Source : public RowSource {
@@ -192,14 +175,14 @@ class DriverTest : public ::testing::Test {
         seen_.pdf_open_seen = ctx.run.pdf != nullptr;
         if (ctx.run.pdf != nullptr) {
           (void)ctx.run.pdf->NewPage();
-          for (const auto& row : ClaimRows(ctx)) {
+          for (const auto& row : ClaimRows(ctx.list)) {
             (void)ctx.run.pdf->PlaceText("Claim " + row[3], 750, 20);
           }
         }
         return x12::PartOutcome::Done();
       }
       std::string text;
-      for (const auto& row : ClaimRows(ctx)) text += "Claim " + row[3] + "\r\n";
+      for (const auto& row : ClaimRows(ctx.list)) text += "Claim " + row[3] + "\r\n";
       return x12::PartOutcome::Done(text);
     });
     // The file-making modes: 113 and 114 return the text the driver writes;
