@@ -20,6 +20,7 @@
 #include "ui/ui.h"
 #include "utilities/ini_editor.h"
 #include "viewer/register.h"
+#include "viewer/view_file.h"
 
 int main(int argc, char** argv) {
   using namespace ardentix;
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   shell::SetMainWindowAction(shell::action::kParser, [&registry](shell::ActionContext& c) {
     parse::RunFromMenu(c.state.parameters, c.state.working_folder, c.state.base_folder, registry,
                        ui::CurrentUi());
+  });
+  shell::SetMainWindowAction(shell::action::kViewer, [&registry](shell::ActionContext& c) {
+    viewer::ViewFile(registry, ui::CurrentUi(), c.file, c.state.working_folder,
+                     c.state.base_folder);
   });
   shell::SetMainWindowAction(shell::action::kIniEditor, [](shell::ActionContext&) {
     utilities::RunIniEditor(ui::CurrentUi(), ".");

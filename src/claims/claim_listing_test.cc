@@ -13,9 +13,13 @@
 #include "claims/ack_matching.h"
 #include "claims/claim_listing_rows.h"
 #include "claims/claims_test_support.h"
+#include "claims/register.h"
+#include "export/export_837.h"
 #include "print/pdf_test_util.h"
 #include "ui/headless.h"
 #include "ui/scripted.h"
+#include "viewer/register.h"
+#include "viewer/view_file.h"
 
 namespace ardentix::claims {
 namespace {
@@ -324,6 +328,32 @@ TEST_F(ListingWindowTest, IndividualClaimsFromTheParseOptions) {
   EXPECT_FALSE(outcome.failed) << outcome.reason;
   EXPECT_THAT(outcome.written, ElementsAre(folder / "PCN-1001.pdf", folder / "PCN-2001.pdf",
                                            folder / "PCN-3001.pdf"));
+}
+
+}  // namespace
+}  // namespace ardentix::claims
+
+namespace ardentix::claims {
+namespace {
+
+// The main window's viewer opens an 837 file as the claim listing, with the
+// program's registrations.
+TEST(ViewFromTheMainWindow, An837FileOpensItsClaimListing) {
+  Registry registry;
+  RegisterClaims837(registry);
+  viewer::RegisterViewer(registry);
+  RegisterClaims(registry);
+  ui::ScriptedUi ui;
+  std::vector<std::string> rows;
+  ui.PlayDialog([&rows](ui::Dialog& d) {
+    for (std::size_t i = 0; i < d.At("claims").RowCount(); ++i)
+      rows.push_back(d.At("claims").Row(i));
+    d.Fire(ui::Event::Click("exit"));
+  });
+  viewer::ViewFile(registry, ui, Fixture("837p_report.x12").string(), {}, "");
+  ASSERT_EQ(ui.opened().size(), 1u);
+  EXPECT_EQ(ui.opened()[0].title, "View X12 837 Version 5010");
+  EXPECT_EQ(rows.size(), 3u);
 }
 
 }  // namespace
