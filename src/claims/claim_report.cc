@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "claims/claim_report_build.h"
-#include "claims/report_escape.h"
 #include "common/text.h"
 #include "print/pdf_report_lines.h"
+#include "viewer/report_text.h"
 #include "x12/access.h"
 
 namespace ardentix::claims {
@@ -285,11 +285,11 @@ void ClaimReport::AppendText(std::size_t claim, ReportFormat format, std::string
         out.append("\r\n");
         break;
       case ReportFormat::kHtml:
-        AppendHtmlEscaped(out, lines[i]);
+        viewer::AppendEscapedHtml(out, lines[i]);
         out.append("<BR>");
         break;
       case ReportFormat::kRtf:
-        AppendRtfEscaped(out, lines[i]);
+        viewer::AppendEscapedRtf(out, lines[i]);
         out.append("\\par\r\n");
         break;
     }

@@ -14,7 +14,6 @@
 
 #include "claims/claims_report.h"
 #include "claims/claims_test_support.h"
-#include "claims/report_escape.h"
 #include "common/text.h"
 #include "print/pdf_test_util.h"
 #include "ui/headless.h"
@@ -126,26 +125,6 @@ TEST_F(ClaimReportTest, DataIsEscapedInHtmlAndRtf) {
   EXPECT_EQ(depth, 0);
   EXPECT_TRUE(std::none_of(rtf.begin(), rtf.end(),
                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
-}
-
-TEST(ReportEscapeTest, EscapesOnlyWhatTheFormatNeeds) {
-  struct Case {
-    std::string_view text, html, rtf;
-  };
-  const Case cases[] = {
-      {"plain text 12.50", "plain text 12.50", "plain text 12.50"},
-      {"A&B <c> d>e", "A&amp;B &lt;c&gt; d&gt;e", "A&B <c> d>e"},
-      {"{\\field x}", "{\\field x}", "\\{\\\\field x\\}"},
-      {"M\xFCller \x80\xFF", "M\xFCller \x80\xFF", "M\\'fcller \\'80\\'ff"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    std::string html, rtf;
-    AppendHtmlEscaped(html, c.text);
-    AppendRtfEscaped(rtf, c.text);
-    EXPECT_EQ(html, c.html) << c.text;
-    EXPECT_EQ(rtf, c.rtf) << c.text;
-  }
 }
 
 // ---- the views -------------------------------------------------------------
