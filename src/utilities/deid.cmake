@@ -5,4 +5,5 @@ ardentix_library(utilities_deid
   DEPS common ui x12)
 ardentix_test(deid_test
   SOURCES segment_stream_test.cc deid_mask_test.cc deid_test.cc deid_corpus_test.cc
+          file_info_test.cc
   DEPS utilities_deid)
