@@ -72,10 +72,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 // segment is looked at in linear time.
 bool HasRunInHeader(std::string_view text) {
   std::bitset<256> too_few;
-  for (std::size_t i = 0; i + 3 < text.size(); ++i) {
-    if ((text[i] | 0x20) != 'i' || (text[i + 1] | 0x20) != 's' || (text[i + 2] | 0x20) != 'a') {
-      continue;
+  std::size_t upper = text.find('I');
+  std::size_t lower = text.find('i');
+  while (upper != std::string_view::npos || lower != std::string_view::npos) {
+    const std::size_t i = std::min(upper, lower);
+    if (i == upper) {
+      upper = text.find('I', i + 1);
+    } else {
+      lower = text.find('i', i + 1);
     }
+    if (i + 3 >= text.size()) break;
+    if ((text[i + 1] | 0x20) != 's' || (text[i + 2] | 0x20) != 'a') continue;
     const char sep = text[i + 3];
     const auto key = static_cast<unsigned char>(sep);
     if (IsAlnum(sep) || sep == ' ' || too_few[key]) continue;
@@ -89,21 +96,22 @@ bool HasRunInHeader(std::string_view text) {
 
 bool HasAlnum(std::string_view text) { return std::any_of(text.begin(), text.end(), IsAlnum); }
 
-// Why a segment cannot be masked safely, or nullopt.
-std::optional<std::string> Unsafe(const StreamSegment& segment, char separator) {
-  // Text without letters or digits cannot identify anyone; it stays as is.
-  if (!HasAlnum(segment.text)) return std::nullopt;
-  if (!segment.interchange) {
-    const std::string_view id = SegmentIdentifier(segment.text, separator);
-    if (!IsSegmentIdentifier(id)) {
-      return segment.terminated
-                 ? "the segment at " + At(segment.offset) +
-                       " does not begin with a segment identifier"
-                 : "the text after the last segment terminator (at " + At(segment.offset) +
-                       ") does not begin with a segment identifier";
-    }
+// Why a segment cannot be masked safely, or nullopt; `id` is set to its
+// identifier.
+std::optional<std::string> Unsafe(const StreamSegment& segment, char separator,
+                                  std::string_view& id) {
+  id = SegmentIdentifier(segment.text, separator);
+  if (segment.interchange) return std::nullopt;
+  if (!IsSegmentIdentifier(id)) {
+    // Text without letters or digits cannot identify anyone; it stays as is.
+    if (!HasAlnum(segment.text)) return std::nullopt;
+    return segment.terminated
+               ? "the segment at " + At(segment.offset) +
+                     " does not begin with a segment identifier"
+               : "the text after the last segment terminator (at " + At(segment.offset) +
+                     ") does not begin with a segment identifier";
   }
-  if (!segment.interchange && HasRunInHeader(segment.text)) {
+  if (HasRunInHeader(segment.text)) {
     return "an interchange header is run into the segment at " + At(segment.offset);
   }
   return std::nullopt;
@@ -186,9 +194,10 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
     switch (stream.Next(segment)) {
       case StreamEvent::kSegment: {
         const x12::X12Delimiters& d = stream.delimiters();
-        if (auto why = Unsafe(segment, d.element)) return refuse(*why);
+        std::string_view id;
+        if (auto why = Unsafe(segment, d.element, id)) return refuse(*why);
         if (segment.terminated) {
-          AppendMaskedSegment(segment.text, d, qualifiers, buffer);
+          AppendMaskedSegment(segment.text, id, d, qualifiers, buffer);
           buffer.push_back(d.terminator);
         } else {
           // An unterminated last segment, a trailing line break.
@@ -213,7 +222,7 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
     }
     steps.Done(stream.offset());
   }
-  if (!flush() || ::fsync(out.get()) != 0 || !out.Close()) {
+  if (!flush() || !out.Close()) {
     return fail(output.string() + Code(" <ERROR> FC-Write #", errno));
   }
   struct stat old {};

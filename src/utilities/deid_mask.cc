@@ -73,83 +73,139 @@ constexpr MaskRow kTable[] = {
     Some("TS3", {P(1), P(3, D)}, "the provider, the fiscal period date"),
 };
 
-// The identifier in capitals, or empty text when it is longer than any
-// identifier of the table.
-std::string_view UpperId(std::string_view id, char (&buffer)[4]) {
-  if (id.size() > 3) return {};
-  for (std::size_t i = 0; i < id.size(); ++i) buffer[i] = ToUpperAscii(id[i]);
-  return std::string_view(buffer, id.size());
+// The position rule of element `element` of a row, as the table says.
+constexpr MaskPosition PositionIn(const MaskRow& row, int element) {
+  const auto e = static_cast<std::uint8_t>(element < 255 ? element : 255);
+  for (const MaskPosition& p : row.positions) {
+    if (p.element == 0) break;
+    if (p.element == element) return p;
+  }
+  if (row.every != MaskKind::kKeep && element >= row.every_from) {
+    return MaskPosition{e, row.every_component, row.every};
+  }
+  return MaskPosition{e, 0, MaskKind::kKeep};
+}
+
+// The table unfolded for the masking loop: the rule of each element up to
+// kDenseElements, and the last element any rule touches.
+constexpr int kDenseElements = 31;
+struct DenseRow {
+  std::array<MaskPosition, kDenseElements + 1> at{};
+  int last = 0;
+};
+constexpr auto kDense = [] {
+  std::array<DenseRow, std::size(kTable)> dense{};
+  for (std::size_t i = 0; i < std::size(kTable); ++i) {
+    for (int e = 1; e <= kDenseElements; ++e) {
+      dense[i].at[e] = PositionIn(kTable[i], e);
+      if (dense[i].at[e].kind != MaskKind::kKeep) dense[i].last = e;
+    }
+    if (kTable[i].every != MaskKind::kKeep) dense[i].last = 1 << 30;
+  }
+  return dense;
+}();
+
+// Identifiers of up to three characters as one number, in the order of
+// their texts.
+constexpr std::uint32_t Key(std::string_view id) {
+  std::uint32_t key = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    key = (key << 8) | (i < id.size() ? static_cast<unsigned char>(id[i]) : 0u);
+  }
+  return key;
+}
+constexpr auto kKeys = [] {
+  std::array<std::uint32_t, std::size(kTable)> keys{};
+  for (std::size_t i = 0; i < std::size(kTable); ++i) keys[i] = Key(kTable[i].segment);
+  return keys;
+}();
+
+// The row index of an identifier (trimmed), or -1.
+int RowIndex(std::string_view id) {
+  if (id.empty() || id.size() > 3) return -1;
+  char upper[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < id.size(); ++i) upper[i] = ToUpperAscii(id[i]);
+  const std::uint32_t key = Key(std::string_view(upper, id.size()));
+  const auto* it = std::lower_bound(kKeys.begin(), kKeys.end(), key);
+  return it != kKeys.end() && *it == key ? static_cast<int>(it - kKeys.begin()) : -1;
+}
+
+MaskPosition PositionAt(int row, int element) {
+  return element <= kDenseElements ? kDense[static_cast<std::size_t>(row)].at[element]
+                                   : PositionIn(kTable[row], element);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char MaskChar(char c) {
-  if (IsDigit(c)) return '0';
-  if (c >= 'A' && c <= 'Z') return 'X';
-  if (c >= 'a' && c <= 'z') return 'x';
-  return c;
+constexpr auto kCharMask = [] {
+  std::array<char, 256> map{};
+  for (int c = 0; c < 256; ++c) {
+    char m = static_cast<char>(c);
+    if (c >= '0' && c <= '9') m = '0';
+    if (c >= 'A' && c <= 'Z') m = 'X';
+    if (c >= 'a' && c <= 'z') m = 'x';
+    map[static_cast<std::size_t>(c)] = m;
+  }
+  return map;
+}();
+
+// The masks work in place: every one keeps the length.
+void CharactersInPlace(char* p, char* end) {
+  for (; p < end; ++p) *p = kCharMask[static_cast<unsigned char>(*p)];
 }
 
-void AppendCharacters(std::string_view text, std::string& out) {
-  for (const char c : text) out.push_back(MaskChar(c));
-}
-
-void AppendDate(std::string_view text, std::string& out) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!IsDigit(text[i])) {
-      out.push_back(MaskChar(text[i]));
-      ++i;
+void DateInPlace(char* p, char* end) {
+  while (p < end) {
+    if (!IsDigit(*p)) {
+      *p = kCharMask[static_cast<unsigned char>(*p)];
+      ++p;
       continue;
     }
-    std::size_t end = i;
-    while (end < text.size() && IsDigit(text[end])) ++end;
-    const std::size_t run = end - i;
+    char* run_end = p;
+    while (run_end < end && IsDigit(*run_end)) ++run_end;
+    const auto run = static_cast<std::size_t>(run_end - p);
     // The year stays; month and day become 01; what follows (a time)
     // becomes zeros. Four digits alone (a year) stay; runs of other
     // lengths are not dates and become zeros.
     const std::size_t year = run >= 8 ? 4 : run == 6 ? 2 : run == 4 ? 4 : 0;
-    out.append(text.substr(i, year));
     for (std::size_t k = year; k < run; ++k) {
-      out.push_back(year > 0 && (k == year + 1 || k == year + 3) ? '1' : '0');
+      p[k] = year > 0 && (k == year + 1 || k == year + 3) ? '1' : '0';
     }
-    i = end;
+    p = run_end;
   }
 }
 
-bool ReadsAsDate(std::string_view digits) {
+bool ReadsAsDate(const char* digits) {
   const int month = (digits[4] - '0') * 10 + (digits[5] - '0');
   const int day = (digits[6] - '0') * 10 + (digits[7] - '0');
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-void AppendDatesInside(std::string_view text, std::string& out) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = i;
-    while (end < text.size() && IsDigit(text[end])) ++end;
-    if (end == i) {
-      out.push_back(text[i++]);
+void DatesInsideInPlace(char* p, char* end) {
+  while (p < end) {
+    if (!IsDigit(*p)) {
+      ++p;
       continue;
     }
-    const std::string_view run = text.substr(i, end - i);
-    if (run.size() == 8 && ReadsAsDate(run)) {
-      AppendDate(run, out);
-    } else {
-      out.append(run);
-    }
-    i = end;
+    char* run_end = p;
+    while (run_end < end && IsDigit(*run_end)) ++run_end;
+    if (run_end - p == 8 && ReadsAsDate(p)) DateInPlace(p, run_end);
+    p = run_end;
   }
 }
 
-void AppendMasked(std::string_view value, MaskKind kind, std::string& out) {
-  if (kind == MaskKind::kDate) {
-    AppendDate(value, out);
-  } else if (kind == MaskKind::kDatesInside) {
-    AppendDatesInside(value, out);
-  } else {
-    AppendCharacters(value, out);
+void MaskInPlace(char* p, char* end, MaskKind kind) {
+  switch (kind) {
+    case MaskKind::kDate:
+      DateInPlace(p, end);
+      break;
+    case MaskKind::kDatesInside:
+      DatesInsideInPlace(p, end);
+      break;
+    default:
+      CharactersInPlace(p, end);
+      break;
   }
 }
 
@@ -165,63 +221,36 @@ MaskKind Resolve(MaskKind kind, const InterchangeQualifiers& q) {
   }
 }
 
-MaskPosition PositionIn(const MaskRow& row, int element) {
-  for (const MaskPosition& p : row.positions) {
-    if (p.element == 0) break;
-    if (p.element == element) return p;
-  }
-  if (row.every != MaskKind::kKeep && element >= row.every_from) {
-    return MaskPosition{static_cast<std::uint8_t>(std::min(element, 255)), row.every_component,
-                        row.every};
-  }
-  return MaskPosition{static_cast<std::uint8_t>(std::min(element, 255)), 0, MaskKind::kKeep};
-}
-
 bool IsSsnQualifier(std::string_view value) { return TrimBlanks(value) == "34"; }
+
+std::string Masked(std::string_view text, void (*mask)(char*, char*)) {
+  std::string out(text);
+  mask(out.data(), out.data() + out.size());
+  return out;
+}
 
 }  // namespace
 
 std::span<const MaskRow> MaskTable() { return kTable; }
 
 const MaskRow* FindMaskRow(std::string_view segment_id) {
-  char buffer[4];
-  const std::string_view id = UpperId(TrimWhitespace(segment_id), buffer);
-  if (id.empty()) return nullptr;
-  const auto* it =
-      std::lower_bound(std::begin(kTable), std::end(kTable), id,
-                       [](const MaskRow& row, std::string_view key) { return row.segment < key; });
-  return it != std::end(kTable) && it->segment == id ? it : nullptr;
+  const int row = RowIndex(TrimWhitespace(segment_id));
+  return row < 0 ? nullptr : &kTable[row];
 }
 
 MaskPosition MaskAt(std::string_view segment_id, int element) {
-  const MaskRow* row = FindMaskRow(segment_id);
-  if (row == nullptr || element < 1) return MaskPosition{};
-  return PositionIn(*row, element);
+  const int row = RowIndex(TrimWhitespace(segment_id));
+  if (row < 0 || element < 1) return MaskPosition{};
+  return PositionAt(row, element);
 }
 
-std::string MaskCharacters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendCharacters(text, out);
-  return out;
-}
-
-std::string MaskDatesInside(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendDatesInside(text, out);
-  return out;
-}
-
-std::string MaskDate(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  AppendDate(text, out);
-  return out;
-}
+std::string MaskCharacters(std::string_view text) { return Masked(text, CharactersInPlace); }
+std::string MaskDate(std::string_view text) { return Masked(text, DateInPlace); }
+std::string MaskDatesInside(std::string_view text) { return Masked(text, DatesInsideInPlace); }
 
 std::string_view SegmentIdentifier(std::string_view text, char separator) {
-  const std::size_t end = text.find(separator);
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != separator) ++end;
   std::string_view id = text.substr(0, end);
   if (id.starts_with("\xEF\xBB\xBF")) id.remove_prefix(3);
   while (!id.empty() && IsWhite(id.front())) id.remove_prefix(1);
@@ -236,50 +265,45 @@ bool IsSegmentIdentifier(std::string_view id) {
   return std::all_of(id.begin() + 1, id.end(), [&](char c) { return letter(c) || IsDigit(c); });
 }
 
-void AppendMaskedSegment(std::string_view text, const x12::X12Delimiters& delimiters,
-                         InterchangeQualifiers& qualifiers, std::string& out) {
+void AppendMaskedSegment(std::string_view text, std::string_view id,
+                         const x12::X12Delimiters& delimiters, InterchangeQualifiers& qualifiers,
+                         std::string& out) {
+  const std::size_t base = out.size();
+  out.append(text);
+  const int row = RowIndex(id);
+  if (row < 0) return;
   const char sep = delimiters.element;
-  const std::size_t first = text.find(sep);
-  const std::string_view id = SegmentIdentifier(text, sep);
-  const MaskRow* row = first == std::string_view::npos ? nullptr : FindMaskRow(id);
-  if (row == nullptr) {
-    out.append(text);
-    return;
-  }
-  if (row->segment == "ISA") {
+  char* const begin = out.data() + base;
+  char* const end = begin + text.size();
+  char* p = begin;
+  while (p < end && *p != sep) ++p;
+  if (p == end) return;
+  if (kTable[row].segment == "ISA") {
     qualifiers.sender_ssn = IsSsnQualifier(Piece(text, sep, 6));
     qualifiers.receiver_ssn = IsSsnQualifier(Piece(text, sep, 8));
   }
-  out.append(text.substr(0, first));
-  std::size_t begin = first + 1;
-  for (int element = 1;; ++element) {
-    out.push_back(sep);
-    const std::size_t end = std::min(text.find(sep, begin), text.size());
-    const std::string_view value = text.substr(begin, end - begin);
-    const MaskPosition at = PositionIn(*row, element);
+  const int last = kDense[static_cast<std::size_t>(row)].last;
+  // p is at the separator in front of `element`.
+  for (int element = 1; p < end && element <= last; ++element) {
+    char* const value = ++p;
+    while (p < end && *p != sep) ++p;
+    const MaskPosition at = PositionAt(row, element);
     const MaskKind kind = Resolve(at.kind, qualifiers);
-    if (kind == MaskKind::kKeep || value.empty()) {
-      out.append(value);
-    } else if (at.component == 0) {
-      AppendMasked(value, kind, out);
-    } else {
-      // Only one component: the others and their separators stay.
-      std::size_t c_begin = 0;
-      for (int component = 1; c_begin <= value.size(); ++component) {
-        const std::size_t c_end = std::min(value.find(delimiters.component, c_begin), value.size());
-        const std::string_view part = value.substr(c_begin, c_end - c_begin);
-        if (component == at.component) {
-          AppendMasked(part, kind, out);
-        } else {
-          out.append(part);
-        }
-        if (c_end == value.size()) break;
-        out.push_back(delimiters.component);
-        c_begin = c_end + 1;
-      }
+    if (kind == MaskKind::kKeep || value == p) continue;
+    if (at.component == 0) {
+      MaskInPlace(value, p, kind);
+      continue;
     }
-    if (end >= text.size()) break;
-    begin = end + 1;
+    // Only one component: the others and their separators stay.
+    char* c = value;
+    for (int component = 1; component < at.component && c < p; ++component) {
+      while (c < p && *c != delimiters.component) ++c;
+      if (c < p) ++c;
+    }
+    if (c >= p && at.component > 1) continue;
+    char* c_end = c;
+    while (c_end < p && *c_end != delimiters.component) ++c_end;
+    MaskInPlace(c, c_end, kind);
   }
 }
 
@@ -287,8 +311,8 @@ std::string MaskSegment(std::string_view text, const x12::X12Delimiters& delimit
                         InterchangeQualifiers* qualifiers) {
   InterchangeQualifiers local;
   std::string out;
-  out.reserve(text.size());
-  AppendMaskedSegment(text, delimiters, qualifiers != nullptr ? *qualifiers : local, out);
+  AppendMaskedSegment(text, SegmentIdentifier(text, delimiters.element), delimiters,
+                      qualifiers != nullptr ? *qualifiers : local, out);
   return out;
 }
 

@@ -91,12 +91,14 @@ struct InterchangeQualifiers {
   bool receiver_ssn = false;  // ISA07 is "34"
 };
 
-// Appends the masked form of one segment (its text without terminator) to
-// `out`. Pieces are joined with the element separator exactly as they
-// stood; line breaks in front of the identifier are kept. An interchange
-// header first sets `qualifiers` for itself and the segments after it.
-void AppendMaskedSegment(std::string_view text, const x12::X12Delimiters& delimiters,
-                         InterchangeQualifiers& qualifiers, std::string& out);
+// Appends the masked form of one segment (its text without terminator,
+// `id` its SegmentIdentifier) to `out`. Pieces are joined with the element
+// separator exactly as they stood; line breaks in front of the identifier
+// are kept. An interchange header first sets `qualifiers` for itself and
+// the segments after it.
+void AppendMaskedSegment(std::string_view text, std::string_view id,
+                         const x12::X12Delimiters& delimiters, InterchangeQualifiers& qualifiers,
+                         std::string& out);
 // The same as a text (tests and single segments).
 std::string MaskSegment(std::string_view text, const x12::X12Delimiters& delimiters,
                         InterchangeQualifiers* qualifiers = nullptr);
