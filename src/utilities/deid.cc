@@ -249,16 +249,12 @@ DeidOutcome DeidentifyWithUi(ui::Ui& ui, const fs::path& source, const fs::path&
   if (ask && FileExists(output) &&
       !ui.AskYesNo("Replace " + output.string() + "?", "WARNING File Exists", false)) {
     result.status = DeidOutcome::Status::kDeclined;
-    result.message = output.string() + " exists and was not replaced";
+    result.message = "the output exists and was not replaced";
     return result;
   }
   std::function<void(int)> percent;
   if (view) percent = [&view](int p) { view->SetPercent(p); };
-  result = DeidentifyFile(source, output, percent);
-  if (!result.written() && !result.message.empty()) {
-    ui.Message(result.message, kDeidTitle, ui::MessageIcon::kStop);
-  }
-  return result;
+  return DeidentifyFile(source, output, percent);
 }
 
 DeidOutcome RunDeidentifier(ui::Ui& ui, const fs::path& start_folder) {
@@ -272,7 +268,13 @@ DeidOutcome RunDeidentifier(ui::Ui& ui, const fs::path& start_folder) {
     cancelled.status = DeidOutcome::Status::kMissing;
     return cancelled;
   }
-  return DeidentifyWithUi(ui, *chosen, DeidOutputPath(*chosen));
+  const DeidOutcome result = DeidentifyWithUi(ui, *chosen, DeidOutputPath(*chosen));
+  // A missing source and a No to the question end without a message.
+  if (result.status == DeidOutcome::Status::kRefused ||
+      (result.status == DeidOutcome::Status::kFailed && !result.message.empty())) {
+    ui.Message(result.message, kDeidTitle, ui::MessageIcon::kStop);
+  }
+  return result;
 }
 
 CommandResult RunDeidCommand(ui::Ui& ui, const DeidRequest& request, const LineSink& log) {
@@ -289,18 +291,11 @@ CommandResult RunDeidCommand(ui::Ui& ui, const DeidRequest& request, const LineS
     const fs::path output = DeidOutputPath(file.string(), destination);
     // Without OW an existing output is replaced only when the user says so
     // (a terminal asks; a run without one keeps the output).
-    DeidOutcome outcome;
-    const bool exists = FileExists(output);
-    if (exists && !request.overwrite &&
-        !ui.AskYesNo("Replace " + output.string() + "?", "WARNING File Exists", false)) {
-      outcome.status = DeidOutcome::Status::kDeclined;
-      outcome.message = "the output exists (add OW to overwrite)";
-    } else {
-      std::unique_ptr<ui::MeterView> view;
-      if (request.meter) view = ui.ShowMeter("Parsing File " + file.string(), "Please Wait..");
-      std::function<void(int)> percent;
-      if (view) percent = [&view](int p) { view->SetPercent(p); };
-      outcome = DeidentifyFile(file, output, percent);
+    DeidOutcome outcome = DeidentifyWithUi(ui, file, output, !request.overwrite, request.meter);
+    if (outcome.status == DeidOutcome::Status::kDeclined) {
+      outcome.message += " (OW replaces it)";
+    } else if (outcome.status == DeidOutcome::Status::kMissing) {
+      outcome.message = "the source does not exist";
     }
     if (outcome.written()) {
       log(" - Created " + output.string());

@@ -22,11 +22,12 @@
 //   - DeidOutputPath: "DI_" + the source's file name in capitals, in the
 //     folder given as it is (letter case kept), else the source's folder.
 //   - DeidentifyFile: the copy itself.
-//   - DeidentifyWithUi: one file with the meter "Parsing File " + name,
+//   - DeidentifyWithUi: one file with the meter "Parsing File " + name and
 //     the question "Replace " + output + "?" ("WARNING File Exists") when
-//     the output exists, and a message when it is not written.
+//     the output exists.
 //   - RunDeidentifier: the menu item: the chooser "Select X12 File", then
-//     DeidentifyWithUi beside the chosen file.
+//     DeidentifyWithUi beside the chosen file, and a message box when the
+//     file is refused or cannot be read or written.
 //   - RunDeidCommand: the type word DEID (a file or a folder; one log line
 //     per file).
 #ifndef ARDENTIX_UTILITIES_DEID_H_

@@ -250,8 +250,10 @@ TEST(Deid, CommandLineRunsOverAFolder) {
   r = RunDeidCommand(ui, {(in.path() / "a.x12").string(), out.path().string(), false}, sink);
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(r.written.empty());
-  EXPECT_EQ(log, (std::vector<std::string>{" - DEID Not Created " + a +
-                                           " : the output exists (add OW to overwrite)"}));
+  EXPECT_EQ(
+      log,
+      (std::vector<std::string>{" - DEID Not Created " + a +
+                                " : the output exists and was not replaced (OW replaces it)"}));
   EXPECT_EQ(Bytes(a), "kept");
 
   // With OW it is replaced; beside the source when no destination is given.
