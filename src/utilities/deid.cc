@@ -35,26 +35,6 @@ bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A file descriptor closed on scope exit.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false when the close reported a failure.
-  bool Close() {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-
- private:
-  int fd_;
-};
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -159,7 +139,7 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
     return result;
   };
 
-  Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
     const int error = errno;
     if (error == ENOENT) result.status = DeidOutcome::Status::kMissing;
@@ -175,7 +155,7 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
   const auto made = MakeScratchFile(folder, "." + output.filename().string() + ".");
   if (!made) return fail(output.string() + Code(" <ERROR> FC-Create Write #", errno));
   TempFile temp(*made);
-  Fd out(::open(temp.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  FileDescriptor out(::open(temp.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (out.get() < 0) return fail(output.string() + Code(" <ERROR> FC-Create Write #", errno));
 
   std::string buffer;

@@ -18,12 +18,14 @@
 #include "ui/ui.h"
 #include "utilities/deid.h"
 #include "utilities/deid_mask.h"
-#include "utilities/test_folder.h"
+#include "utilities/test_support.h"
 #include "x12/access.h"
 #include "x12/loader.h"
 
 namespace ardentix::utilities {
 namespace {
+
+using namespace testing;
 
 // A value the copy must not hold: at least three characters, changed by
 // its mask, more than a code (all capitals up to three letters, such as a
@@ -153,13 +155,13 @@ TEST(DeidCorpus, EverySampleIsRefusedOrCopiedWithoutItsIdentifiers) {
   for (const auto& entry : fs::directory_iterator(files)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().filename().string());
-    TestFolder folder;
+    TempDir folder;
     const fs::path output = folder.path() / "copy.x12";
     const DeidOutcome outcome = DeidentifyFile(entry.path(), output);
     if (outcome.status == DeidOutcome::Status::kRefused) {
       ++refused;
       EXPECT_FALSE(outcome.message.empty());
-      EXPECT_TRUE(folder.Names().empty()) << "a refused file left something behind";
+      EXPECT_TRUE(Names(folder.path()).empty()) << "a refused file left something behind";
       continue;
     }
     ASSERT_EQ(outcome.status, DeidOutcome::Status::kWritten) << outcome.message;

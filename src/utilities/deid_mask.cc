@@ -155,25 +155,35 @@ void CharactersInPlace(char* p, char* end) {
   for (; p < end; ++p) *p = kCharMask[static_cast<unsigned char>(*p)];
 }
 
-void DateInPlace(char* p, char* end) {
+// Calls other(c) for every byte that is not a digit and run(begin, end) for
+// every run of digits.
+template <typename Other, typename Run>
+void WalkDigits(char* p, char* end, Other other, Run run) {
   while (p < end) {
     if (!IsDigit(*p)) {
-      *p = kCharMask[static_cast<unsigned char>(*p)];
-      ++p;
+      other(*p++);
       continue;
     }
     char* run_end = p;
     while (run_end < end && IsDigit(*run_end)) ++run_end;
-    const auto run = static_cast<std::size_t>(run_end - p);
-    // The year stays; month and day become 01; what follows (a time)
-    // becomes zeros. Four digits alone (a year) stay; runs of other
-    // lengths are not dates and become zeros.
-    const std::size_t year = run >= 8 ? 4 : run == 6 ? 2 : run == 4 ? 4 : 0;
-    for (std::size_t k = year; k < run; ++k) {
-      p[k] = year > 0 && (k == year + 1 || k == year + 3) ? '1' : '0';
-    }
+    run(p, run_end);
     p = run_end;
   }
+}
+
+void DateInPlace(char* p, char* end) {
+  WalkDigits(
+      p, end, [](char& c) { c = kCharMask[static_cast<unsigned char>(c)]; },
+      [](char* run, char* run_end) {
+        // The year stays; month and day become 01; what follows (a time)
+        // becomes zeros. Four digits alone (a year) stay; runs of other
+        // lengths are not dates and become zeros.
+        const auto n = static_cast<std::size_t>(run_end - run);
+        const std::size_t year = n >= 8 ? 4 : n == 6 ? 2 : n == 4 ? 4 : 0;
+        for (std::size_t k = year; k < n; ++k) {
+          run[k] = year > 0 && (k == year + 1 || k == year + 3) ? '1' : '0';
+        }
+      });
 }
 
 bool ReadsAsDate(const char* digits) {
@@ -183,16 +193,11 @@ bool ReadsAsDate(const char* digits) {
 }
 
 void DatesInsideInPlace(char* p, char* end) {
-  while (p < end) {
-    if (!IsDigit(*p)) {
-      ++p;
-      continue;
-    }
-    char* run_end = p;
-    while (run_end < end && IsDigit(*run_end)) ++run_end;
-    if (run_end - p == 8 && ReadsAsDate(p)) DateInPlace(p, run_end);
-    p = run_end;
-  }
+  WalkDigits(
+      p, end, [](char&) {},
+      [](char* run, char* run_end) {
+        if (run_end - run == 8 && ReadsAsDate(run)) DateInPlace(run, run_end);
+      });
 }
 
 void MaskInPlace(char* p, char* end, MaskKind kind) {

@@ -9,33 +9,12 @@
 
 #include "common/files.h"
 #include "ui/scripted.h"
-#include "utilities/test_folder.h"
+#include "utilities/test_support.h"
 
 namespace ardentix::utilities {
 namespace {
 
-std::string Isa(char sep = '*', char comp = ':', char term = '~',
-                std::string_view control = "000000001") {
-  std::string s = "ISA";
-  const std::string fields[] = {"00",
-                                "          ",
-                                "00",
-                                "          ",
-                                "ZZ",
-                                "SUBMITTER      ",
-                                "ZZ",
-                                "RECEIVER       ",
-                                "230101",
-                                "1200",
-                                "^",
-                                "00501",
-                                std::string(control),
-                                "0",
-                                "P",
-                                std::string(1, comp)};
-  for (const std::string& f : fields) s += sep + f;
-  return s + term;
-}
+using namespace testing;
 
 const std::string kBody =
     "GS*HC*SUBMITTER*RECEIVER*20230101*1200*1*X*005010X222A1~ST*837*0001~"
@@ -66,14 +45,14 @@ TEST(Deid, OutputNamesKeepTheFolderAsGiven) {
 }
 
 TEST(Deid, CopyOfAFileWithLineBreaksMatchesItsFixture) {
-  TestFolder folder;
+  TempDir folder;
   const fs::path output = folder.path() / "DI_OUT.X12";
   std::vector<int> percents;
   const DeidOutcome outcome = DeidentifyFile(DeidFixture("deid_837p_crlf.x12"), output,
                                              [&](int p) { percents.push_back(p); });
   ASSERT_TRUE(outcome.written()) << outcome.message;
-  EXPECT_EQ(Bytes(output), Bytes(DeidFixture("deid_837p_crlf.expected.x12")));
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"DI_OUT.X12"});
+  EXPECT_EQ(ReadBytes(output), ReadBytes(DeidFixture("deid_837p_crlf.expected.x12")));
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"DI_OUT.X12"});
   EXPECT_EQ(Mode(output), 0600u);
   ASSERT_FALSE(percents.empty());
   EXPECT_EQ(percents.back(), 100);
@@ -84,7 +63,7 @@ TEST(Deid, CopyOfAFileWithLineBreaksMatchesItsFixture) {
 }
 
 TEST(Deid, FilesThatCannotBeCutSafelyAreRefusedAndNothingIsWritten) {
-  const std::string good = Isa();
+  const std::string good = Header();
   std::string bad_terminator = good;
   bad_terminator.back() = 'G';
   struct Case {
@@ -103,10 +82,10 @@ TEST(Deid, FilesThatCannotBeCutSafelyAreRefusedAndNothingIsWritten) {
       {"a letter where the terminator belongs", bad_terminator + "S" + kBody,
        "the interchange header at byte 0 has no usable segment terminator"},
       {"a header run into the last segment",
-       good + kBody + "IEA*1*000000001" + Isa('*', ':', '~', "000000002") + kBody,
+       good + kBody + "IEA*1*000000001" + Header('*', ':', '~') + kBody,
        "an interchange header is run into the segment at byte"},
       {"a header of other delimiters run into a segment",
-       good + kBody + "IEA*1*000000001" + Isa('|', '>', '!', "000000002") + "GS|HC!",
+       good + kBody + "IEA*1*000000001" + Header('|', '>', '!') + "GS|HC!",
        "an interchange header is run into the segment at byte"},
       {"no terminator within a MiB", good + "NTE*ADD*" + std::string(1 << 20, 'a'),
        "no segment terminator within 1 MiB after byte 106"},
@@ -117,46 +96,46 @@ TEST(Deid, FilesThatCannotBeCutSafelyAreRefusedAndNothingIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
+    TempDir folder;
     const fs::path source = folder.Write("in.x12", c.bytes);
     const fs::path output = folder.Write("DI_IN.X12", "an earlier copy");
     const DeidOutcome outcome = DeidentifyFile(source, output);
     EXPECT_EQ(outcome.status, DeidOutcome::Status::kRefused);
     EXPECT_NE(outcome.message.find(c.reason), std::string::npos) << outcome.message;
     EXPECT_TRUE(outcome.message.starts_with(source.string() + " was not de-identified: "));
-    EXPECT_EQ(Bytes(output), "an earlier copy");
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"DI_IN.X12", "in.x12"}));
+    EXPECT_EQ(ReadBytes(output), "an earlier copy");
+    EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"DI_IN.X12", "in.x12"}));
   }
 }
 
 TEST(Deid, EveryInterchangeIsMaskedWithItsOwnDelimiters) {
-  TestFolder folder;
-  const std::string second = Isa('|', '>', '!', "000000002") +
+  TempDir folder;
+  const std::string second = Header('|', '>', '!') +
                              "GS|HC|S|R|20230101|1200|2|X|005010X222A1!"
                              "NM1|IL|1|ROE|JANE||||MI|MEM2002!DMG|D8|19810214|F!GE|1|2!"
                              "IEA|1|000000002!";
-  const fs::path source = folder.Write("two.x12", Isa() + kBody + "IEA*1*000000001~\n" + second);
+  const fs::path source = folder.Write("two.x12", Header() + kBody + "IEA*1*000000001~\n" + second);
   const fs::path output = folder.path() / "DI_TWO.X12";
   ASSERT_TRUE(DeidentifyFile(source, output).written());
-  const std::string copy = Bytes(output);
+  const std::string copy = ReadBytes(output);
   EXPECT_EQ(copy.size(), fs::file_size(source));
   EXPECT_NE(copy.find("NM1*IL*1*XXXXXX*XXXXXXXX****MI*XXX0000~"), std::string::npos);
   EXPECT_NE(copy.find("NM1|IL|1|XXX|XXXX||||MI|XXX0000!DMG|D8|19810101|F!"), std::string::npos);
-  EXPECT_NE(copy.find("~\n" + Isa('|', '>', '!', "000000002")), std::string::npos);
+  EXPECT_NE(copy.find("~\n" + Header('|', '>', '!')), std::string::npos);
 }
 
 TEST(Deid, BytesAfterTheLastTerminatorAreMasked) {
-  TestFolder folder;
-  const fs::path source = folder.Write("tail.x12", Isa() + kBody + "IEA*1*000000001\r\n");
+  TempDir folder;
+  const fs::path source = folder.Write("tail.x12", Header() + kBody + "IEA*1*000000001\r\n");
   const fs::path output = folder.path() / "DI_TAIL.X12";
   ASSERT_TRUE(DeidentifyFile(source, output).written());
-  const std::string copy = Bytes(output);
+  const std::string copy = ReadBytes(output);
   EXPECT_TRUE(copy.ends_with("GE*1*1~XXX*0*000000000\r\n")) << copy;
 }
 
 TEST(Deid, TheMenuItemChoosesAsksAndReports) {
-  TestFolder folder;
-  const fs::path source = folder.Write("claims.x12", Isa() + kBody + "IEA*1*000000001~");
+  TempDir folder;
+  const fs::path source = folder.Write("claims.x12", Header() + kBody + "IEA*1*000000001~");
   const fs::path output = folder.path() / "DI_CLAIMS.X12";
   const std::string chooser = "file chooser: Select X12 File: " + source.string();
   const std::string meter = "meter open: Parsing File " + source.string() + " | Please Wait..";
@@ -184,7 +163,7 @@ TEST(Deid, TheMenuItemChoosesAsksAndReports) {
     EXPECT_EQ(t[1], meter);
     EXPECT_EQ(t[t.size() - 2], "meter percent: 100");
     EXPECT_EQ(t.back(), "meter close");
-    EXPECT_NE(Bytes(output).find("XXXXXX*XXXXXXXX"), std::string::npos);
+    EXPECT_NE(ReadBytes(output).find("XXXXXX*XXXXXXXX"), std::string::npos);
   }
   // An existing output: No keeps it, Yes replaces it.
   WriteWholeFile(output, "kept");
@@ -195,7 +174,7 @@ TEST(Deid, TheMenuItemChoosesAsksAndReports) {
     EXPECT_EQ(RunDeidentifier(ui, folder.path()).status, DeidOutcome::Status::kDeclined);
     EXPECT_EQ(ui.transcript(),
               (std::vector<std::string>{chooser, meter, question + "No", "meter close"}));
-    EXPECT_EQ(Bytes(output), "kept");
+    EXPECT_EQ(ReadBytes(output), "kept");
   }
   {
     ui::ScriptedUi ui;
@@ -203,7 +182,7 @@ TEST(Deid, TheMenuItemChoosesAsksAndReports) {
     ui.AnswerYesNo(true);
     EXPECT_TRUE(RunDeidentifier(ui, folder.path()).written());
     EXPECT_TRUE(ui.HasLine(question + "Yes"));
-    EXPECT_NE(Bytes(output).find("XXXXXX*XXXXXXXX"), std::string::npos);
+    EXPECT_NE(ReadBytes(output).find("XXXXXX*XXXXXXXX"), std::string::npos);
   }
   // A refused file is reported in a message box.
   {
@@ -226,9 +205,9 @@ TEST(Deid, TheMenuItemChoosesAsksAndReports) {
 }
 
 TEST(Deid, CommandLineRunsOverAFolder) {
-  TestFolder in, out;
-  in.Write("a.x12", Isa() + kBody + "IEA*1*000000001~");
-  in.Write("B.x12", Isa() + kBody + "IEA*1*000000001~");
+  TempDir in, out;
+  in.Write("a.x12", Header() + kBody + "IEA*1*000000001~");
+  in.Write("B.x12", Header() + kBody + "IEA*1*000000001~");
   in.Write("readme.txt", "not X12");
   std::vector<std::string> log;
   const LineSink sink = [&](std::string_view line) { log.emplace_back(line); };
@@ -242,7 +221,7 @@ TEST(Deid, CommandLineRunsOverAFolder) {
   EXPECT_EQ(r.written, (std::vector<std::string>{a, b}));
   EXPECT_EQ(log, (std::vector<std::string>{" - Created " + a, " - Created " + b,
                                            " - Not an X12 file : " + readme}));
-  EXPECT_EQ(out.Names(), (std::vector<std::string>{"DI_A.X12", "DI_B.X12"}));
+  EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"DI_A.X12", "DI_B.X12"}));
 
   // Again without OW: the question takes its default (No), nothing is replaced.
   log.clear();
@@ -254,7 +233,7 @@ TEST(Deid, CommandLineRunsOverAFolder) {
       log,
       (std::vector<std::string>{" - DEID Not Created " + a +
                                 " : the output exists and was not replaced (OW replaces it)"}));
-  EXPECT_EQ(Bytes(a), "kept");
+  EXPECT_EQ(ReadBytes(a), "kept");
 
   // With OW it is replaced; beside the source when no destination is given.
   log.clear();
@@ -262,7 +241,7 @@ TEST(Deid, CommandLineRunsOverAFolder) {
   EXPECT_EQ(r.status, 0);
   const std::string beside = (in.path() / "DI_A.X12").string();
   EXPECT_EQ(log, std::vector<std::string>{" - Created " + beside});
-  EXPECT_NE(Bytes(beside).find("XXXXXX*XXXXXXXX"), std::string::npos);
+  EXPECT_NE(ReadBytes(beside).find("XXXXXX*XXXXXXXX"), std::string::npos);
 
   // A single file that is not X12 is refused with its reason.
   log.clear();
@@ -274,8 +253,8 @@ TEST(Deid, CommandLineRunsOverAFolder) {
 }
 
 TEST(Deid, CommandLineUsageAndMissingPlaces) {
-  TestFolder in;
-  in.Write("a.x12", Isa() + kBody + "IEA*1*000000001~");
+  TempDir in;
+  in.Write("a.x12", Header() + kBody + "IEA*1*000000001~");
   std::vector<std::string> log;
   const LineSink sink = [&](std::string_view line) { log.emplace_back(line); };
   ui::ScriptedUi ui;
@@ -289,7 +268,7 @@ TEST(Deid, CommandLineUsageAndMissingPlaces) {
   EXPECT_EQ(RunDeidCommand(ui, {(in.path() / "a.x12").string(), gone, false}, sink).status, 3);
   EXPECT_EQ(log, (std::vector<std::string>{" - The Destination Folder does Not exist.",
                                            " - Destination : " + gone}));
-  EXPECT_EQ(in.Names(), std::vector<std::string>{"a.x12"});
+  EXPECT_EQ(Names(in.path()), std::vector<std::string>{"a.x12"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "common/files.h"
 #include "common/number.h"
 #include "common/text.h"
 #include "utilities/deid_mask.h"
@@ -23,33 +24,8 @@ std::string Code(std::string_view what, int error) {
   return std::string(what) + FormatIntegerWidth(error, 2);
 }
 
-// A file descriptor closed on scope exit.
-class Fd {
- public:
-  explicit Fd(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Reads up to `size` bytes at `offset`; the count, or -1 with errno set.
-long long ReadAt(int fd, char* out, std::size_t size, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long long>(done);
-}
+// Opens a file for reading.
+int OpenRead(const fs::path& file) { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); }
 
 // Calls `node(prefix, value)` for every node of a claim: prefix "CLM " with
 // the identifier and each element, then an empty prefix with CLM02.
@@ -74,7 +50,7 @@ void ForEachClaimNode(std::string_view text, char separator, Fn&& node) {
 x12::X12Delimiters StartingDelimiters(int fd) {
   x12::X12Delimiters d;
   std::string prefix(SegmentStream::kMaxSegment, '\0');
-  const long long n = ReadAt(fd, prefix.data(), prefix.size(), 0);
+  const long long n = ReadAllAt(fd, 0, prefix.data(), prefix.size());
   if (n <= 0) return d;
   prefix.resize(static_cast<std::size_t>(n));
   if (const auto isa = x12::FindInterchange(prefix)) {
@@ -203,10 +179,10 @@ class TextWriter final : public InfoVisitor {
 };
 
 bool BeginsWithHeader(const fs::path& file) {
-  Fd fd(file);
+  FileDescriptor fd(OpenRead(file));
   if (fd.get() < 0) return false;
   std::string prefix(4096, '\0');
-  const long long n = ReadAt(fd.get(), prefix.data(), prefix.size(), 0);
+  const long long n = ReadAllAt(fd.get(), 0, prefix.data(), prefix.size());
   if (n <= 0) return false;
   prefix.resize(static_cast<std::size_t>(n));
   return x12::StartsWithIsa(std::string_view(prefix));
@@ -258,7 +234,7 @@ InfoScan ScanFileInfo(const fs::path& file, InfoVisitor& visitor,
                       const std::function<void(int)>& percent) {
   InfoScan scan;
   visitor.Node(0, InfoNodeKind::kRoot, 0);
-  Fd fd(file);
+  FileDescriptor fd(OpenRead(file));
   if (fd.get() < 0) {
     // A missing file shows the root alone, without a message.
     if (errno != ENOENT) scan.messages.push_back(Code("Cfile <ERROR> FC-Open #", errno));
@@ -334,7 +310,7 @@ std::vector<ui::TreeItem> FileInfoTree::Children(std::uint64_t id) const {
   const std::size_t k = id - 1;
   if (k >= items_.size()) return out;
   const std::uint8_t depth = items_[k].depth;
-  std::unique_ptr<Fd> fd;
+  std::unique_ptr<FileDescriptor> fd;
   std::string text;
   for (std::size_t j = k + 1; j < items_.size() && items_[j].depth > depth; ++j) {
     const Item& item = items_[j];
@@ -346,10 +322,10 @@ std::vector<ui::TreeItem> FileInfoTree::Children(std::uint64_t id) const {
       continue;
     }
     // A claim: its CLM segment is read again from the file.
-    if (!fd) fd = std::make_unique<Fd>(file_);
+    if (!fd) fd = std::make_unique<FileDescriptor>(OpenRead(file_));
     text.assign(item.value, '\0');
     const long long n =
-        fd->get() < 0 ? -1 : ReadAt(fd->get(), text.data(), text.size(), item.offset);
+        fd->get() < 0 ? -1 : ReadAllAt(fd->get(), item.offset, text.data(), text.size());
     if (n != static_cast<long long>(text.size())) {
       out.push_back(ui::TreeItem{0, Code("Cfile <ERROR> FC-Fread #", n < 0 ? errno : EIO)});
       continue;

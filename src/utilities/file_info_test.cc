@@ -8,33 +8,12 @@
 
 #include "common/text.h"
 #include "ui/scripted.h"
-#include "utilities/test_folder.h"
+#include "utilities/test_support.h"
 
 namespace ardentix::utilities {
 namespace {
 
-std::string Isa(char sep = '*', char comp = ':', char term = '~',
-                std::string_view control = "000000001") {
-  std::string s = "ISA";
-  const std::string fields[] = {"00",
-                                "          ",
-                                "00",
-                                "          ",
-                                "ZZ",
-                                "SUBMITTER      ",
-                                "ZZ",
-                                "RECEIVER       ",
-                                "230101",
-                                "1200",
-                                "^",
-                                "00501",
-                                std::string(control),
-                                "0",
-                                "P",
-                                std::string(1, comp)};
-  for (const std::string& f : fields) s += sep + f;
-  return s + term;
-}
+using namespace testing;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -97,8 +76,8 @@ const V kTwoClaims = {
 };
 
 TEST(FileInfo, TwoClaimsGiveTheirTreeAndFiguresWithOrWithoutLineBreaks) {
-  TestFolder folder;
-  const std::string bytes = Bytes(DeidFixture("info_two_claims.x12"));
+  TempDir folder;
+  const std::string bytes = ReadBytes(DeidFixture("info_two_claims.x12"));
   const fs::path plain = folder.Write("plain.x12", bytes);
   const fs::path broken = folder.Write("crlf.x12", ReplaceAll(bytes, "~", "~\r\n"));
   EXPECT_EQ(InfoLines(plain), kTwoClaims);
@@ -106,27 +85,51 @@ TEST(FileInfo, TwoClaimsGiveTheirTreeAndFiguresWithOrWithoutLineBreaks) {
 }
 
 TEST(FileInfo, RulesOnSmallFiles) {
-  const std::string env = Isa() + "GS*HC*S*R*20230101*1200*1*X*005010X222A1~";
+  const std::string env = Header() + "GS*HC*S*R*20230101*1200*1*X*005010X222A1~";
   const std::string end = "GE*1*1~IEA*1*000000001~";
   struct Case {
     const char* name;
     std::string bytes;
-    V lines;  // tree lines below the root, then the figures
+    const char* text;  // the tree below the root, then the figures
   };
   const Case cases[] = {
       {"a remittance has no claims",
        env + "ST*835*0001~BPR*I*100*C~CLP*ACCT1*1*100*80~SVC*HC:99213*100*80~SE*5*0001~" + end,
-       {"  INTERCHANGE CONTROL HEADER          1", "  ISA", "    Batch", "    ST_         1",
-        "    SE", "  IEA", "Batches: 1", "Claims: 0", "CLM Total: 0.00", "SL Total: 0.00"}},
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+    SE
+  IEA
+Batches: 1
+Claims: 0
+CLM Total: 0.00
+SL Total: 0.00
+)"},
       {"a second header before the first ends makes no nodes",
-       env + "ST*837*1~SE*2*1~" + Isa('*', ':', '~', "000000002") + "ST*837*2~SE*2*2~" + end,
-       {"  INTERCHANGE CONTROL HEADER          1", "  ISA", "    Batch", "    ST_         1",
-        "    SE", "    Batch", "    ST_         2", "    SE", "  IEA", "Batches: 2", "Claims: 0",
-        "CLM Total: 0.00", "SL Total: 0.00"}},
+       env + "ST*837*1~SE*2*1~" + Header() + "ST*837*2~SE*2*2~" + end,
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+    SE
+    Batch
+    ST_         2
+    SE
+  IEA
+Batches: 2
+Claims: 0
+CLM Total: 0.00
+SL Total: 0.00
+)"},
       {"identifiers in small letters are not recognised",
        "isa*00*          *00*          *zz*s              *zz*r              *230101*1200*^*00501*"
        "000000001*0*p*:~st*837*1~clm*a*10~se*3*1~iea*1*1~",
-       {"Batches: 0", "Claims: 0", "CLM Total: 0.00", "SL Total: 0.00"}},
+       R"(Batches: 0
+Claims: 0
+CLM Total: 0.00
+SL Total: 0.00
+)"},
       // The subscriber's claims, then an other-subscriber loop (no nodes),
       // then a patient level whose claims go under the subscriber before it.
       {"institutional and dental lines, another subscriber loop, a patient level",
@@ -134,102 +137,114 @@ TEST(FileInfo, RulesOnSmallFiles) {
            "ST*837*1~HL*1**20*1~HL*2*1*22*1~SBR*P~CLM*A*10.5~SV2*0450*HC:1*7.25~SBR*S~"
            "HL*3*2*23*0~CLM*B*1~SV3*AD:D0120*3.25~SE*10*1~" +
            end,
-       {"  INTERCHANGE CONTROL HEADER          1",
-        "  ISA",
-        "    Batch",
-        "    ST_         1",
-        "      Subscriber",
-        "      SBR",
-        "        CLM CLM",
-        "        CLM A",
-        "        CLM 10.5",
-        "        10.5",
-        "        CLM CLM",
-        "        CLM B",
-        "        CLM 1",
-        "        1",
-        "    SE",
-        "  IEA",
-        "Batches: 1",
-        "Claims: 2",
-        "CLM Total: 11.50",
-        "SL Total: 10.50"}},
-      {"a claim before any subscriber goes under its set",
-       env + "ST*837*1~CLM*A*1~SE*3*1~" + end,
-       {"  INTERCHANGE CONTROL HEADER          1", "  ISA", "    Batch", "    ST_         1",
-        "      CLM CLM", "      CLM A", "      CLM 1", "      1", "    SE", "  IEA", "Batches: 1",
-        "Claims: 1", "CLM Total: 1.00", "SL Total: 0.00"}},
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+      Subscriber
+      SBR
+        CLM CLM
+        CLM A
+        CLM 10.5
+        10.5
+        CLM CLM
+        CLM B
+        CLM 1
+        1
+    SE
+  IEA
+Batches: 1
+Claims: 2
+CLM Total: 11.50
+SL Total: 10.50
+)"},
+      {"a claim before any subscriber goes under its set", env + "ST*837*1~CLM*A*1~SE*3*1~" + end,
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+      CLM CLM
+      CLM A
+      CLM 1
+      1
+    SE
+  IEA
+Batches: 1
+Claims: 1
+CLM Total: 1.00
+SL Total: 0.00
+)"},
       // Nodes whose parent has ended go under the nearest open one, so the
       // tree keeps the order of the file.
       {"segments after their set and interchange ended",
        env + "ST*837*1~SE*2*1~HL*1**22*0~SBR*P~CLM*A*2~GE*1*1~IEA*1*1~ST*837*2~CLM*B*3~",
-       {"  INTERCHANGE CONTROL HEADER          1",
-        "  ISA",
-        "    Batch",
-        "    ST_         1",
-        "    SE",
-        "    Subscriber",
-        "    SBR",
-        "      CLM CLM",
-        "      CLM A",
-        "      CLM 2",
-        "      2",
-        "  IEA",
-        "  Batch",
-        "  ST_         2",
-        "    CLM CLM",
-        "    CLM B",
-        "    CLM 3",
-        "    3",
-        "Batches: 2",
-        "Claims: 2",
-        "CLM Total: 5.00",
-        "SL Total: 0.00"}},
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+    SE
+    Subscriber
+    SBR
+      CLM CLM
+      CLM A
+      CLM 2
+      2
+  IEA
+  Batch
+  ST_         2
+    CLM CLM
+    CLM B
+    CLM 3
+    3
+Batches: 2
+Claims: 2
+CLM Total: 5.00
+SL Total: 0.00
+)"},
       {"a second interchange with other delimiters",
-       env + "ST*837*1~HL*1**22*0~SBR*P~CLM*A*2~SE*5*1~" + end + "\n" +
-           Isa('|', '>', '!', "000000002") +
-           "ST|837|2!HL|1||22|0!SBR|P!CLM|B|3!SV1|HC>1|3!SE|6|2!"
-           "IEA|1|000000002!",
-       {"  INTERCHANGE CONTROL HEADER          1",
-        "  ISA",
-        "    Batch",
-        "    ST_         1",
-        "      Subscriber",
-        "      SBR",
-        "        CLM CLM",
-        "        CLM A",
-        "        CLM 2",
-        "        2",
-        "    SE",
-        "  IEA",
-        "  INTERCHANGE CONTROL HEADER          2",
-        "  ISA",
-        "    Batch",
-        "    ST_         2",
-        "      Subscriber",
-        "      SBR",
-        "        CLM CLM",
-        "        CLM B",
-        "        CLM 3",
-        "        3",
-        "    SE",
-        "  IEA",
-        "Batches: 2",
-        "Claims: 2",
-        "CLM Total: 5.00",
-        "SL Total: 3.00"}},
+       env + "ST*837*1~HL*1**22*0~SBR*P~CLM*A*2~SE*5*1~" + end + "\n" + Header('|', '>', '!') +
+           "ST|837|2!HL|1||22|0!SBR|P!CLM|B|3!SV1|HC>1|3!SE|6|2!IEA|1|000000002!",
+       R"(  INTERCHANGE CONTROL HEADER          1
+  ISA
+    Batch
+    ST_         1
+      Subscriber
+      SBR
+        CLM CLM
+        CLM A
+        CLM 2
+        2
+    SE
+  IEA
+  INTERCHANGE CONTROL HEADER          2
+  ISA
+    Batch
+    ST_         2
+      Subscriber
+      SBR
+        CLM CLM
+        CLM B
+        CLM 3
+        3
+    SE
+  IEA
+Batches: 2
+Claims: 2
+CLM Total: 5.00
+SL Total: 3.00
+)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
+    TempDir folder;
     const fs::path file = folder.Write("in.x12", c.bytes);
-    EXPECT_EQ(InfoLines(file), c.lines);
+    EXPECT_EQ(InfoLines(file), Lines(c.text));
   }
 }
 
 TEST(FileInfo, ASegmentWithoutTerminatorIsReportedAndSkipped) {
-  TestFolder folder;
-  const std::string head = Isa() + "ST*837*1~HL*1**22*0~SBR*P~";
+  TempDir folder;
+  const std::string head = Header() + "ST*837*1~HL*1**22*0~SBR*P~";
   const fs::path file = folder.Write("long.x12", head + "NTE*ADD*" + std::string(1 << 20, 'a') +
                                                      "~CLM*A*2~SV1*HC:1*2~SE*6*1~IEA*1*1~");
   InfoScan scan;
@@ -244,8 +259,8 @@ TEST(FileInfo, ASegmentWithoutTerminatorIsReportedAndSkipped) {
 }
 
 TEST(FileInfo, TheWindowShowsTheSameTreeAndReadsClaimsOnlyWhenOpened) {
-  TestFolder folder;
-  const fs::path file = folder.Write("claims.x12", Bytes(DeidFixture("info_two_claims.x12")));
+  TempDir folder;
+  const fs::path file = folder.Write("claims.x12", ReadBytes(DeidFixture("info_two_claims.x12")));
   ui::ScriptedUi ui;
   std::vector<std::string> titles;
   auto dialog = BuildFileInfoDialog(ui, folder.path(),
@@ -302,7 +317,7 @@ TEST(FileInfo, TheWindowShowsTheSameTreeAndReadsClaimsOnlyWhenOpened) {
 }
 
 TEST(FileInfo, AFileThatCannotBeOpenedCountsAsEmpty) {
-  TestFolder folder;
+  TempDir folder;
   ui::ScriptedUi ui;
   auto dialog = BuildFileInfoDialog(ui, folder.path());
   ui.ChooseFileResult(folder.path().string());  // a folder
@@ -313,9 +328,9 @@ TEST(FileInfo, AFileThatCannotBeOpenedCountsAsEmpty) {
 }
 
 TEST(FileInfo, CommandLineListsEveryFileOfAFolder) {
-  TestFolder folder;
-  const fs::path a = folder.Write("a.x12", Bytes(DeidFixture("info_two_claims.x12")));
-  const fs::path b = folder.Write("b.x12", Isa() + "ST*835*1~SE*2*1~IEA*1*1~");
+  TempDir folder;
+  const fs::path a = folder.Write("a.x12", ReadBytes(DeidFixture("info_two_claims.x12")));
+  const fs::path b = folder.Write("b.x12", Header() + "ST*835*1~SE*2*1~IEA*1*1~");
   const fs::path text = folder.Write("c.txt", "notes");
   std::ostringstream out;
   std::vector<std::string> log;

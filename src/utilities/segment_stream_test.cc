@@ -7,32 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "utilities/test_folder.h"
+#include "utilities/test_support.h"
 
 namespace ardentix::utilities {
 namespace {
 
-std::string Isa(char sep, char comp, char term, std::string_view control = "000000001") {
-  std::string s = "ISA";
-  const std::string fields[] = {"00",
-                                "          ",
-                                "00",
-                                "          ",
-                                "ZZ",
-                                "SUBMITTER      ",
-                                "ZZ",
-                                "RECEIVER       ",
-                                "230101",
-                                "1200",
-                                "^",
-                                "00501",
-                                std::string(control),
-                                "0",
-                                "P",
-                                std::string(1, comp)};
-  for (const std::string& f : fields) s += sep + f;
-  return s + term;
-}
+using namespace testing;
 
 struct Cut {
   std::string text;
@@ -120,8 +100,8 @@ TEST(SegmentStream, CutsLikeASplitAcrossReadBoundaries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
-    const std::string header = c.lead + Isa(c.sep, c.comp, c.term);
+    TempDir folder;
+    const std::string header = c.lead + Header(c.sep, c.comp, c.term);
     const std::string bytes = header + c.after + Body(c.sep, c.term, c.after) + c.tail;
     const fs::path file = folder.Write("in.x12", bytes);
     for (const bool strict : {true, false}) {
@@ -135,11 +115,10 @@ TEST(SegmentStream, CutsLikeASplitAcrossReadBoundaries) {
 }
 
 TEST(SegmentStream, DelimitersAreReadAgainAtEveryHeader) {
-  TestFolder folder;
-  const std::string first = Isa('*', ':', '~') + "GS*HC~NM1*IL*1*DOE~IEA*1*000000001~\n";
+  TempDir folder;
+  const std::string first = Header('*', ':', '~') + "GS*HC~NM1*IL*1*DOE~IEA*1*000000001~\n";
   // The second interchange's terminator "!" never occurs in the first.
-  const std::string second =
-      Isa('|', '>', '!', "000000002") + "GS|HC!NM1|IL|1|ROE!IEA|1|000000002!";
+  const std::string second = Header('|', '>', '!') + "GS|HC!NM1|IL|1|ROE!IEA|1|000000002!";
   const fs::path file = folder.Write("two.x12", first + second);
   const int fd = ::open(file.c_str(), O_RDONLY);
   SegmentStream stream(fd, true);
@@ -153,19 +132,19 @@ TEST(SegmentStream, DelimitersAreReadAgainAtEveryHeader) {
   ::close(fd);
   ASSERT_EQ(texts.size(), 8u);
   EXPECT_EQ(texts[3], "IEA*1*000000001");
-  EXPECT_EQ(texts[4], "\n" + Isa('|', '>', '!', "000000002").substr(0, 105));
+  EXPECT_EQ(texts[4], "\n" + Header('|', '>', '!').substr(0, 105));
   EXPECT_EQ(texts[6], "NM1|IL|1|ROE");
   EXPECT_EQ(separators, (std::vector<char>{'*', '*', '*', '*', '|', '|', '|', '|'}));
 }
 
 TEST(SegmentStream, StrictReadingRefusesWhatCannotBeCutSafely) {
-  const std::string good = Isa('*', ':', '~');
+  const std::string good = Header('*', ':', '~');
   std::string cut_short = good.substr(0, 60);
   std::string letter_terminator = good;
   letter_terminator.back() = 'G';
   std::string star_terminator = good;
   star_terminator.back() = '*';
-  std::string blank_separator = Isa(' ', ':', '~');
+  std::string blank_separator = Header(' ', ':', '~');
   struct Case {
     const char* name;
     std::string bytes;
@@ -189,7 +168,7 @@ TEST(SegmentStream, StrictReadingRefusesWhatCannotBeCutSafely) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestFolder folder;
+    TempDir folder;
     const fs::path file = folder.Write("in.x12", c.bytes);
     const Read strict = ReadAll(file, true);
     EXPECT_EQ(strict.last, StreamEvent::kBadHeader);
@@ -201,8 +180,8 @@ TEST(SegmentStream, StrictReadingRefusesWhatCannotBeCutSafely) {
 }
 
 TEST(SegmentStream, ASegmentWithoutTerminatorIsNotGathered) {
-  TestFolder folder;
-  const std::string header = Isa('*', ':', '~');
+  TempDir folder;
+  const std::string header = Header('*', ':', '~');
   const std::string huge = "NTE*ADD*" + std::string(SegmentStream::kMaxSegment + 10, 'x');
   const fs::path file = folder.Write("long.x12", header + "GS*HC~" + huge + "~SE*1*1~");
   const Read strict = ReadAll(file, true);
@@ -218,7 +197,7 @@ TEST(SegmentStream, ASegmentWithoutTerminatorIsNotGathered) {
 }
 
 TEST(SegmentStream, AFailedReadIsReported) {
-  TestFolder folder;
+  TempDir folder;
   const int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   SegmentStream stream(fd, false);
