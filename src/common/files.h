@@ -99,6 +99,8 @@ class ScratchFile {
   ~ScratchFile();
   const fs::path& path() const { return path_; }
   bool valid() const { return !path_.empty(); }
+  // The file is no longer removed (it was renamed into place).
+  void Keep() { path_.clear(); }
 
  private:
   fs::path path_;

@@ -97,22 +97,6 @@ std::optional<std::string> Unsafe(const StreamSegment& segment, char separator,
   return std::nullopt;
 }
 
-// Deletes the temporary file unless the copy was renamed over the output.
-class TempFile {
- public:
-  explicit TempFile(fs::path path) : path_(std::move(path)) {}
-  ~TempFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const fs::path& path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  fs::path path_;
-};
-
 }  // namespace
 
 fs::path DeidOutputPath(std::string_view source, std::string_view folder) {
@@ -154,7 +138,7 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
   const fs::path folder = output.has_parent_path() ? output.parent_path() : fs::path(".");
   const auto made = MakeScratchFile(folder, "." + output.filename().string() + ".");
   if (!made) return fail(output.string() + Code(" <ERROR> FC-Create Write #", errno));
-  TempFile temp(*made);
+  ScratchFile temp(*made);
   FileDescriptor out(::open(temp.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
   if (out.get() < 0) return fail(output.string() + Code(" <ERROR> FC-Create Write #", errno));
 
