@@ -83,3 +83,12 @@ if [ -x "$build/bench/parse_bench" ]; then
   echo "-- parse CSV, one 837P file of ${size} MB"
   "$build/bench/parse_bench" "$(input 837p)" --repeat 3
 fi
+
+# --- DEID and INFO against a plain read; then both on a 1 GB file, whose
+# peak memory must stay under 64 MB (they hold one segment at a time) -------
+if [ -x "$build/bench/deid_bench" ]; then
+  echo "-- DEID and INFO 837p ${size} MB"
+  "$build/bench/deid_bench" "$(input 837p)" --repeat 3
+  echo "-- DEID and INFO 837p 1 GB, peak memory under 64 MB"
+  "$build/bench/deid_bench" "$(input 837p 1024)" --repeat 1 --limit-mb 64
+fi
