@@ -150,7 +150,7 @@ struct CopyText {
 TEST(DeidCorpus, EverySampleIsRefusedOrCopiedWithoutItsIdentifiers) {
   const fs::path files = fs::path(ARDENTIX_SAMPLES_DIR) / "files";
   if (!fs::is_directory(files)) GTEST_SKIP() << "sample folder " << files << " is absent";
-  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
+  ui::HeadlessUi quiet(nullptr);
   std::size_t written = 0, refused = 0, checked_values = 0;
   for (const auto& entry : fs::directory_iterator(files)) {
     if (!entry.is_regular_file()) continue;
@@ -166,8 +166,8 @@ TEST(DeidCorpus, EverySampleIsRefusedOrCopiedWithoutItsIdentifiers) {
     }
     ASSERT_EQ(outcome.status, DeidOutcome::Status::kWritten) << outcome.message;
     ++written;
-    const x12::X12File source = x12::LoadX12File(entry.path(), false);
-    const x12::X12File copy = x12::LoadX12File(output, false);
+    const x12::X12File source = x12::LoadX12File(entry.path(), &quiet);
+    const x12::X12File copy = x12::LoadX12File(output, &quiet);
     ASSERT_TRUE(source.status.ok && copy.status.ok);
     EXPECT_EQ(copy.list.size(), source.list.size());
     EXPECT_EQ(copy.index, source.index);
