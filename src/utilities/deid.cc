@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
-#include <memory>
 #include <optional>
 
 #include "common/files.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "ui/meter.h"
 #include "utilities/deid_mask.h"
 #include "utilities/percent_steps.h"
 #include "utilities/segment_stream.h"
@@ -201,10 +201,8 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
   return result;
 }
 
-DeidOutcome DeidentifyWithUi(ui::Ui& ui, const fs::path& source, const fs::path& output, bool ask,
-                             bool meter) {
-  std::unique_ptr<ui::MeterView> view;
-  if (meter) view = ui.ShowMeter("Parsing File " + source.string(), "Please Wait..");
+DeidOutcome DeidentifyWithUi(ui::Ui& ui, const fs::path& source, const fs::path& output, bool ask) {
+  ui::ScopedMeter meter(ui, "Parsing File " + source.string(), "Please Wait..");
   DeidOutcome result;
   if (!FileExists(source)) {
     result.status = DeidOutcome::Status::kMissing;
@@ -216,9 +214,7 @@ DeidOutcome DeidentifyWithUi(ui::Ui& ui, const fs::path& source, const fs::path&
     result.message = "the output exists and was not replaced";
     return result;
   }
-  std::function<void(int)> percent;
-  if (view) percent = [&view](int p) { view->SetPercent(p); };
-  return DeidentifyFile(source, output, percent);
+  return DeidentifyFile(source, output, [&meter](int p) { meter.Percent(p); });
 }
 
 DeidOutcome RunDeidentifier(ui::Ui& ui, const fs::path& start_folder) {
@@ -237,41 +233,6 @@ DeidOutcome RunDeidentifier(ui::Ui& ui, const fs::path& start_folder) {
   if (result.status == DeidOutcome::Status::kRefused ||
       (result.status == DeidOutcome::Status::kFailed && !result.message.empty())) {
     ui.Message(result.message, kDeidTitle, ui::MessageIcon::kStop);
-  }
-  return result;
-}
-
-CommandResult RunDeidCommand(ui::Ui& ui, const DeidRequest& request, const LineSink& log) {
-  CommandResult result;
-  const CommandSources sources = ListCommandSources(request.source, log, result);
-  const std::string destination(TrimRightBlanks(request.destination));
-  if (!destination.empty() && !FolderExists(destination)) {
-    log(" - The Destination Folder does Not exist.");
-    log(" - Destination : " + destination);
-    result.Fail(3, "the destination folder " + destination + " does not exist");
-    return result;
-  }
-  for (const fs::path& file : sources.files) {
-    const fs::path output = DeidOutputPath(file.string(), destination);
-    // Without OW an existing output is replaced only when the user says so
-    // (a terminal asks; a run without one keeps the output).
-    DeidOutcome outcome = DeidentifyWithUi(ui, file, output, !request.overwrite, request.meter);
-    if (outcome.status == DeidOutcome::Status::kDeclined) {
-      outcome.message += " (OW replaces it)";
-    } else if (outcome.status == DeidOutcome::Status::kMissing) {
-      outcome.message = "the source does not exist";
-    }
-    if (outcome.written()) {
-      log(" - Created " + output.string());
-      result.written.push_back(output.string());
-      continue;
-    }
-    if (outcome.not_x12 && sources.folder) {
-      log(" - Not an X12 file : " + file.string());
-    } else {
-      log(" - DEID Not Created " + output.string() + " : " + outcome.message);
-    }
-    result.Fail(3, outcome.message);
   }
   return result;
 }

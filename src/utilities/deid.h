@@ -22,14 +22,14 @@
 //   - DeidOutputPath: "DI_" + the source's file name in capitals, in the
 //     folder given as it is (letter case kept), else the source's folder.
 //   - DeidentifyFile: the copy itself.
-//   - DeidentifyWithUi: one file with the meter "Parsing File " + name and
-//     the question "Replace " + output + "?" ("WARNING File Exists") when
-//     the output exists.
+//   - DeidentifyWithUi: one file with the meter "Parsing File " + name (the
+//     ui's meters: none when they are off) and the question "Replace " +
+//     output + "?" ("WARNING File Exists") when the output exists.
 //   - RunDeidentifier: the menu item: the chooser "Select X12 File", then
 //     DeidentifyWithUi beside the chosen file, and a message box when the
 //     file is refused or cannot be read or written.
-//   - RunDeidCommand: the type word DEID (a file or a folder; one log line
-//     per file).
+// The type word DEID runs DeidentifyWithUi on each source file
+// (deid_register.h).
 #ifndef ARDENTIX_UTILITIES_DEID_H_
 #define ARDENTIX_UTILITIES_DEID_H_
 
@@ -40,7 +40,6 @@
 #include <string_view>
 
 #include "ui/ui.h"
-#include "utilities/command_sources.h"
 
 namespace ardentix::utilities {
 
@@ -74,22 +73,10 @@ DeidOutcome DeidentifyFile(const fs::path& source, const fs::path& output,
 
 // `ask` false: an existing output is replaced without a question.
 DeidOutcome DeidentifyWithUi(ui::Ui& ui, const fs::path& source, const fs::path& output,
-                             bool ask = true, bool meter = true);
+                             bool ask = true);
 
 // A cancelled chooser gives kMissing with an empty message.
 DeidOutcome RunDeidentifier(ui::Ui& ui, const fs::path& start_folder);
-
-struct DeidRequest {
-  std::string source;       // a file or a folder
-  std::string destination;  // an existing folder, or empty: beside each source
-  bool overwrite = false;   // OW: replace existing outputs without a question
-  bool meter = false;       // show the progress meter
-};
-// The log lines: " - Created " + output; " - DEID Not Created " + output +
-// " : " + reason; " - Not an X12 file : " + file for the files of a folder
-// that do not begin with an interchange header; the source and destination
-// lines of the parse driver for a missing source or destination folder.
-CommandResult RunDeidCommand(ui::Ui& ui, const DeidRequest& request, const LineSink& log);
 
 }  // namespace ardentix::utilities
 

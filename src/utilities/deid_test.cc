@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "ui/headless.h"
 #include "ui/scripted.h"
 #include "utilities/test_support.h"
 
@@ -204,71 +205,75 @@ TEST(Deid, TheMenuItemChoosesAsksAndReports) {
   }
 }
 
+// The type word DEID through the parse driver.
 TEST(Deid, CommandLineRunsOverAFolder) {
-  TempDir in, out;
+  TempDir in, out, work;
   in.Write("a.x12", Header() + kBody + "IEA*1*000000001~");
   in.Write("B.x12", Header() + kBody + "IEA*1*000000001~");
   in.Write("readme.txt", "not X12");
-  std::vector<std::string> log;
-  const LineSink sink = [&](std::string_view line) { log.emplace_back(line); };
   const std::string a = (out.path() / "DI_A.X12").string();
   const std::string b = (out.path() / "DI_B.X12").string();
   const std::string readme = (in.path() / "readme.txt").string();
+  ui::HeadlessUi ui(nullptr);
 
-  ui::ScriptedUi ui;
-  CommandResult r = RunDeidCommand(ui, {in.path().string(), out.path().string(), false}, sink);
+  WordRun r = RunWord(ui, work.path(), "DEID", in.path().string(), out.path().string());
   EXPECT_EQ(r.status, 3);  // the text file was not processed
-  EXPECT_EQ(r.written, (std::vector<std::string>{a, b}));
-  EXPECT_EQ(log, (std::vector<std::string>{" - Created " + a, " - Created " + b,
-                                           " - Not an X12 file : " + readme}));
+  EXPECT_EQ(r.created, (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(HasStep(r.steps, " - Parse DEID."));
+  for (const std::string& line :
+       {" - Created " + a, " - Created " + b, " - Not an X12 file : " + readme}) {
+    EXPECT_TRUE(HasStep(r.steps, line)) << line;
+  }
   EXPECT_EQ(Names(out.path()), (std::vector<std::string>{"DI_A.X12", "DI_B.X12"}));
+  // The output names of a folder run are not the driver's base names.
+  for (const std::string& line : r.steps) EXPECT_EQ(line.find("Output Name"), std::string::npos);
 
   // Again without OW: the question takes its default (No), nothing is replaced.
-  log.clear();
   WriteWholeFile(a, "kept");
-  r = RunDeidCommand(ui, {(in.path() / "a.x12").string(), out.path().string(), false}, sink);
+  r = RunWord(ui, work.path(), "DEID", (in.path() / "a.x12").string(), out.path().string());
   EXPECT_EQ(r.status, 3);
-  EXPECT_TRUE(r.written.empty());
-  EXPECT_EQ(
-      log,
-      (std::vector<std::string>{" - DEID Not Created " + a +
-                                " : the output exists and was not replaced (OW replaces it)"}));
+  EXPECT_TRUE(r.created.empty());
+  EXPECT_TRUE(HasStep(r.steps, " - DEID Not Created " + a +
+                                   " : the output exists and was not replaced (OW replaces it)"));
   EXPECT_EQ(ReadBytes(a), "kept");
 
   // With OW it is replaced; beside the source when no destination is given.
-  log.clear();
-  r = RunDeidCommand(ui, {(in.path() / "a.x12").string(), "", true}, sink);
+  r = RunWord(ui, work.path(), "DEID", (in.path() / "a.x12").string(), "", "OW");
   EXPECT_EQ(r.status, 0);
   const std::string beside = (in.path() / "DI_A.X12").string();
-  EXPECT_EQ(log, std::vector<std::string>{" - Created " + beside});
+  EXPECT_EQ(r.created, std::vector<std::string>{beside});
   EXPECT_NE(ReadBytes(beside).find("XXXXXX*XXXXXXXX"), std::string::npos);
 
-  // A single file that is not X12 is refused with its reason.
-  log.clear();
-  r = RunDeidCommand(ui, {readme, "", true}, sink);
+  // A single file that is not X12 is refused and nothing is written.
+  r = RunWord(ui, work.path(), "DEID", readme, "", "OW");
   EXPECT_EQ(r.status, 3);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_TRUE(
-      log[0].starts_with(" - DEID Not Created " + (in.path() / "DI_README.TXT").string() + " : "));
+  EXPECT_TRUE(HasStep(r.steps, " - Not an X12 file : " + readme));
+  EXPECT_FALSE(FileExists(in.path() / "DI_README.TXT"));
 }
 
-TEST(Deid, CommandLineUsageAndMissingPlaces) {
-  TempDir in;
-  in.Write("a.x12", Header() + kBody + "IEA*1*000000001~");
-  std::vector<std::string> log;
-  const LineSink sink = [&](std::string_view line) { log.emplace_back(line); };
-  ui::ScriptedUi ui;
-  EXPECT_EQ(RunDeidCommand(ui, {"", "", false}, sink).status, 2);
-  log.clear();
+TEST(Deid, CommandLineMissingPlacesAndMeters) {
+  TempDir in, work;
+  const fs::path source = in.Write("a.x12", Header() + kBody + "IEA*1*000000001~");
+  ui::HeadlessUi quiet(nullptr);
   const std::string gone = (in.path() / "gone").string();
-  EXPECT_EQ(RunDeidCommand(ui, {gone, "", false}, sink).status, 3);
-  EXPECT_EQ(log,
-            (std::vector<std::string>{" - The source does Not exist.", " - Source : " + gone}));
-  log.clear();
-  EXPECT_EQ(RunDeidCommand(ui, {(in.path() / "a.x12").string(), gone, false}, sink).status, 3);
-  EXPECT_EQ(log, (std::vector<std::string>{" - The Destination Folder does Not exist.",
-                                           " - Destination : " + gone}));
+  WordRun r = RunWord(quiet, work.path(), "DEID", gone);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(HasStep(r.steps, " - The source does Not exist."));
+  EXPECT_TRUE(HasStep(r.steps, " - Source : " + gone));
+  // A destination that is not a folder: nothing is written anywhere.
+  r = RunWord(quiet, work.path(), "DEID", source.string(), gone);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_TRUE(HasStep(r.steps, " - DEID Not Created the destination " + gone + " is not a folder"));
   EXPECT_EQ(Names(in.path()), std::vector<std::string>{"a.x12"});
+
+  // The meter shows unless MO turns it off.
+  const std::string meter = "meter open: Parsing File " + source.string() + " | Please Wait..";
+  for (const bool off : {false, true}) {
+    ui::ScriptedUi ui;
+    r = RunWord(ui, work.path(), "DEID", source.string(), "", off ? "OW,MO" : "OW");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ui.HasLine(meter), !off) << "MO " << off;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "ui/meter.h"
 #include "utilities/deid_mask.h"
 #include "utilities/percent_steps.h"
 #include "utilities/segment_stream.h"
@@ -177,16 +178,6 @@ class TextWriter final : public InfoVisitor {
   std::string root_;
   std::string buffer_;
 };
-
-bool BeginsWithHeader(const fs::path& file) {
-  FileDescriptor fd(OpenRead(file));
-  if (fd.get() < 0) return false;
-  std::string prefix(4096, '\0');
-  const long long n = ReadAllAt(fd.get(), 0, prefix.data(), prefix.size());
-  if (n <= 0) return false;
-  prefix.resize(static_cast<std::size_t>(n));
-  return x12::StartsWithIsa(std::string_view(prefix));
-}
 
 }  // namespace
 
@@ -375,10 +366,8 @@ std::unique_ptr<ui::Dialog> BuildFileInfoDialog(ui::Ui& ui, fs::path start_folde
     if (name.empty()) {
       tree->Node(0, InfoNodeKind::kRoot, 0);
     } else {
-      const auto meter = ui.ShowMeter("Parsing File " + name, "Please Wait..");
-      scan = ScanFileInfo(name, *tree, [&meter](int p) {
-        if (meter) meter->SetPercent(p);
-      });
+      ui::ScopedMeter meter(ui, "Parsing File " + name, "Please Wait..");
+      scan = ScanFileInfo(name, *tree, [&meter](int p) { meter.Percent(p); });
     }
     for (const std::string& message : scan.messages) {
       ui.Message(message, kFileInfoTitle, ui::MessageIcon::kStop);
@@ -402,30 +391,6 @@ int RunFileInformation(ui::Ui& ui, const fs::path& start_folder,
                        std::function<void(const std::string&)> on_select) {
   auto dialog = BuildFileInfoDialog(ui, start_folder, std::move(on_select));
   return ui.RunModal(*dialog);
-}
-
-CommandResult RunInfoCommand(std::string_view source, std::ostream& out, const LineSink& log) {
-  CommandResult result;
-  const CommandSources sources = ListCommandSources(source, log, result);
-  bool first = true;
-  for (const fs::path& file : sources.files) {
-    if (sources.folder && !BeginsWithHeader(file)) {
-      log(" - Not an X12 file : " + file.string());
-      result.Fail(3, file.string() + " is not an X12 file");
-      continue;
-    }
-    if (!first) out << '\n';
-    first = false;
-    const InfoScan scan = WriteFileInfo(file, out);
-    log(" - Information : " + file.string());
-    for (const std::string& message : scan.messages) log(" - " + message);
-    if (!scan.opened) {
-      result.Fail(
-          3, scan.messages.empty() ? file.string() + " could not be read" : scan.messages.front());
-    }
-  }
-  out.flush();
-  return result;
 }
 
 }  // namespace ardentix::utilities

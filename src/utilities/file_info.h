@@ -37,7 +37,7 @@
 //   - WriteFileInfo: the text form: the tree indented by two blanks a
 //     level, then "Batches: ", "Claims: ", "CLM Total: ", "SL Total: ".
 //   - BuildFileInfoDialog / RunFileInformation: the window.
-//   - RunInfoCommand: the type word INFO.
+// The type word INFO prints WriteFileInfo's text (deid_register.h).
 #ifndef ARDENTIX_UTILITIES_FILE_INFO_H_
 #define ARDENTIX_UTILITIES_FILE_INFO_H_
 
@@ -53,7 +53,6 @@
 #include "common/decimal.h"
 #include "ui/dialog.h"
 #include "ui/ui.h"
-#include "utilities/command_sources.h"
 
 namespace ardentix::utilities {
 
@@ -152,13 +151,6 @@ std::unique_ptr<ui::Dialog> BuildFileInfoDialog(
 // Builds the window and shows it until it is closed.
 int RunFileInformation(ui::Ui& ui, const fs::path& start_folder,
                        std::function<void(const std::string&)> on_select = {});
-
-// The type word INFO: the text form of every file of `source` (a file or a
-// folder; in a folder the files that do not begin with an interchange
-// header are logged as " - Not an X12 file : " and left out), a blank line
-// between files. One log line per file: " - Information : " + file, and
-// one more for each message of the scan.
-CommandResult RunInfoCommand(std::string_view source, std::ostream& out, const LineSink& log);
 
 }  // namespace ardentix::utilities
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "ui/headless.h"
 #include "ui/scripted.h"
 #include "utilities/test_support.h"
 
@@ -327,18 +328,22 @@ TEST(FileInfo, AFileThatCannotBeOpenedCountsAsEmpty) {
   EXPECT_EQ(dialog->Text("batches"), "0");
 }
 
+// The type word INFO through the parse driver.
 TEST(FileInfo, CommandLineListsEveryFileOfAFolder) {
-  TempDir folder;
+  TempDir folder, work;
   const fs::path a = folder.Write("a.x12", ReadBytes(DeidFixture("info_two_claims.x12")));
   const fs::path b = folder.Write("b.x12", Header() + "ST*835*1~SE*2*1~IEA*1*1~");
   const fs::path text = folder.Write("c.txt", "notes");
+  ui::HeadlessUi ui(nullptr);
   std::ostringstream out;
-  std::vector<std::string> log;
-  const CommandResult r = RunInfoCommand(folder.path().string(), out,
-                                         [&](std::string_view line) { log.emplace_back(line); });
+  const WordRun r = RunWord(ui, work.path(), "INFO", folder.path().string(), "", "", &out);
   EXPECT_EQ(r.status, 3);  // c.txt is not an X12 file
-  EXPECT_EQ(log, (V{" - Information : " + a.string(), " - Information : " + b.string(),
-                    " - Not an X12 file : " + text.string()}));
+  for (const std::string& line :
+       {std::string(" - Parse INFO."), " - Information : " + a.string(),
+        " - Information : " + b.string(), " - Not an X12 file : " + text.string()}) {
+    EXPECT_TRUE(HasStep(r.steps, line)) << line;
+  }
+  EXPECT_TRUE(r.created.empty());
   V expected{a.string()};
   expected.insert(expected.end(), kTwoClaims.begin(), kTwoClaims.end());
   expected.insert(expected.end(), {"", b.string(), "  INTERCHANGE CONTROL HEADER          1",
@@ -347,9 +352,17 @@ TEST(FileInfo, CommandLineListsEveryFileOfAFolder) {
   EXPECT_EQ(Lines(out.str()), expected);
 
   std::ostringstream single;
-  EXPECT_EQ(RunInfoCommand(b.string(), single, [](std::string_view) {}).status, 0);
+  EXPECT_EQ(RunWord(ui, work.path(), "INFO", b.string(), "", "", &single).status, 0);
+  EXPECT_TRUE(single.str().starts_with(b.string() + "\n  INTERCHANGE")) << single.str();
   EXPECT_EQ(
-      RunInfoCommand((folder.path() / "gone").string(), single, [](std::string_view) {}).status, 3);
+      RunWord(ui, work.path(), "INFO", (folder.path() / "gone").string(), "", "", &single).status,
+      3);
+  // A run without a standard output (the parse dialog's) cannot print.
+  const WordRun none = RunWord(ui, work.path(), "INFO", b.string());
+  EXPECT_EQ(none.status, 3);
+  EXPECT_TRUE(HasStep(none.steps,
+                      " - INFO Not Created INFO prints on standard output, which this run does "
+                      "not have"));
 }
 
 }  // namespace
