@@ -76,6 +76,10 @@ class ShownWindow {
   // Highlights a menu item or points at a tool button, which puts its
   // prompt into the message bar.
   virtual bool Highlight(const std::string& id) = 0;
+  // Acts as a user on the tree with this model id: selects the first node
+  // that shows with this text and opens it (a tree filled on demand then
+  // lists its children). False when no such node shows.
+  virtual bool OpenTreeNode(const std::string& id, const std::string& text) = 0;
 };
 
 enum class WindowStage { kShown, kClosed };

@@ -157,6 +157,21 @@ void AddSourceNodes(wxTreeCtrl* tree, const wxTreeItemId& parent,
   for (const wxTreeItemId& item : open) tree->Expand(item);
 }
 
+// The first node under `parent` that shows (the children of opened nodes)
+// with this text.
+wxTreeItemId FindShownNode(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text) {
+  if (!parent.IsOk()) return {};
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+       item = tree->GetNextChild(parent, cookie)) {
+    if (tree->GetItemText(item) == text) return item;
+    if (tree->IsExpanded(item)) {
+      if (wxTreeItemId found = FindShownNode(tree, item, text); found.IsOk()) return found;
+    }
+  }
+  return {};
+}
+
 // "tree: " lines of the nodes under `parent` that show (the children of
 // opened nodes), indented by two blanks a level, until `out` holds `limit`.
 void OpenTreeLines(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t depth,
@@ -259,6 +274,7 @@ class Binder : public DialogView, public ShownWindow {
   bool SavePng(const std::string& path) override;
   bool Press(const std::string& id) override;
   bool Highlight(const std::string& id) override;
+  bool OpenTreeNode(const std::string& id, const std::string& text) override;
 
  private:
   struct Bound {
@@ -670,6 +686,17 @@ bool Binder::Highlight(const std::string& id) {
     }
   }
   return false;
+}
+
+bool Binder::OpenTreeNode(const std::string& id, const std::string& text) {
+  auto it = widgets_.find(id);
+  auto* tree = it == widgets_.end() ? nullptr : dynamic_cast<wxTreeCtrl*>(it->second.widget);
+  if (tree == nullptr) return false;
+  const wxTreeItemId item = FindShownNode(tree, tree->GetRootItem(), FromLatin1(text));
+  if (!item.IsOk()) return false;
+  tree->SelectItem(item);
+  tree->Expand(item);
+  return true;
 }
 
 }  // namespace
