@@ -471,6 +471,16 @@ TEST_F(ParseProgram, DeidAndInfoOnFilesAndFolders) {
   EXPECT_EQ(Files(work_ / "out"), (std::vector<std::string>{"DI_CLAIMS.X12", "DI_TWO.X12"}));
   EXPECT_EQ(Read(work_ / "out" / "DI_CLAIMS.X12"), Read(deid_data / "deid_837p_crlf.expected.x12"));
 
+  // --help lists both words, available.
+  const Result help = RunProgram({"--help"}, work_.path());
+  EXPECT_NE(help.out.find("\n  DEID       de-identified copy DI_NAME beside each source or in "
+                          "DESTINATION\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("\n  INFO       structure and figures of each source on standard "
+                          "output\n"),
+            std::string::npos);
+
   // INFO prints the tree and the figures of each file on standard output.
   run = RunProgram({"INFO", "in/two.x12"}, work_.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
