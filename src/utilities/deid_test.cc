@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -249,6 +250,16 @@ TEST(Deid, CommandLineRunsOverAFolder) {
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(HasStep(r.steps, " - Not an X12 file : " + readme));
   EXPECT_FALSE(FileExists(in.path() / "DI_README.TXT"));
+
+  // An X12 file that cannot be cut safely is refused with its reason.
+  const std::string bad = in.Write("bad.x12", Header().substr(0, 105) + ">~" + kBody).string();
+  r = RunWord(ui, work.path(), "DEID", bad, "", "OW");
+  EXPECT_EQ(r.status, 3);
+  const std::string refused = " - DEID Not Created " + (in.path() / "DI_BAD.X12").string() + " : " +
+                              bad + " was not de-identified: ";
+  EXPECT_TRUE(std::any_of(r.steps.begin(), r.steps.end(),
+                          [&](const std::string& line) { return line.starts_with(refused); }));
+  EXPECT_FALSE(FileExists(in.path() / "DI_BAD.X12"));
 }
 
 TEST(Deid, CommandLineMissingPlacesAndMeters) {
