@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_checks.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
 #include "utilities/file_info.h"
@@ -24,41 +25,9 @@ using namespace ardentix;
 using ui::desktop::ShownWindow;
 using ui::desktop::WindowStage;
 
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected,
-                 const std::vector<std::string>& absent = {}) {
-  const std::vector<std::string> texts = window.Texts();
-  bool all = true;
-  for (const auto& line : expected) {
-    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
-    Check(found, window.model().title() + " shows \"" + line + "\"");
-    all = all && found;
-  }
-  for (const auto& line : absent) {
-    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
-    Check(!found, window.model().title() + " does not show \"" + line + "\" yet");
-    all = all && !found;
-  }
-  if (!all) {
-    for (const auto& t : texts) std::printf("  shown: %s\n", t.c_str());
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
+using ardentix::gui::Check;
+using ardentix::gui::ExpectTexts;
+using ardentix::gui::Save;
 
 // The desktop, with a file chooser that answers with one file and records
 // what it was asked.
@@ -137,7 +106,7 @@ int main(int argc, char** argv) {
                     {"tree: " + file, "tree:   INTERCHANGE CONTROL HEADER          1",
                      "tree:   ISA", "tree:     Batch", "tree:     ST_         1", "tree:     SE",
                      "tree:   IEA", "label: 1", "label: 2", "label: 150.50"},
-                    {"tree:         CLM PATACCT1"});
+                    {"CLM PATACCT1"});
         Save(*window, out, "file_information");
         Check(window->OpenTreeNode("tree", "ST_         1"), "open the set node");
         ui::desktop::Later(300, [&, window] {
@@ -167,6 +136,5 @@ int main(int argc, char** argv) {
         "one meter while the file is read");
   Check(!selected.empty() && selected.back() == "CLM PATACCT2",
         "a selected node's text is handed on (the main window's title)");
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return gui::Summary();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "screen_checks.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
@@ -33,38 +34,9 @@ namespace fs = std::filesystem;
 using ardentix::ui::desktop::ShownWindow;
 using ardentix::ui::desktop::WindowStage;
 
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-// Every expected line is among the texts the window shows.
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected,
-                 const std::vector<std::string>& absent = {}) {
-  const std::vector<std::string> texts = window.Texts();
-  for (const auto& line : expected) {
-    Check(std::find(texts.begin(), texts.end(), line) != texts.end(),
-          window.model().title() + " shows \"" + line + "\"");
-  }
-  for (const auto& part : absent) {
-    for (const auto& line : texts) {
-      Check(line.find(part) == std::string::npos,
-            window.model().title() + " has no \"" + part + "\" (" + line + ")");
-    }
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
+using ardentix::gui::Check;
+using ardentix::gui::ExpectTexts;
+using ardentix::gui::Save;
 
 }  // namespace
 
@@ -285,6 +257,5 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::current_path("/", ec);
   fs::remove_all(work, ec);
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return gui::Summary();
 }
