@@ -36,6 +36,7 @@ struct Figures {
   double seconds = 0;       // the whole measured work
   double step_seconds = 0;  // the timed step of the work
   long peak_kb = 0;
+  double cpu_seconds = 0;  // user and system time of the child (all of its work)
   std::uint64_t items = 0;
   std::uint64_t output_bytes = 0;
   bool ok = false;
@@ -79,6 +80,8 @@ inline Figures InChild(const std::function<Work()>& work) {
   f.items = items;
   f.output_bytes = bytes;
   f.peak_kb = usage.ru_maxrss;
+  f.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return f;
 }
 

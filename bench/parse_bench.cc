@@ -2,13 +2,17 @@
 // HO,OW) over a folder of X12 files or over one file, against a plain read
 // of the same bytes.
 //
-//   parse_bench SOURCE [--repeat N] [--type CSV] [--program PATH]
+//   parse_bench SOURCE [--repeat N] [--type CSV] [--options HO,OW] [--program PATH]
+//                      [--limit-mb MB]
 //
-// PATH defaults to the program of this build.
+// PATH defaults to the program of this build. With --limit-mb the bench
+// fails (status 1) when the program's peak memory exceeds that many MiB.
 // Each run starts the program in a fresh working folder with no terminal and
 // no display, as a scheduled job would, and writes the outputs into a fresh
-// destination folder. Times are the best of N runs; the peak memory is the
-// largest resident set of the program. The plain read reads every source
+// destination folder (what it prints goes to /dev/null). Times are the best
+// of N runs; the peak memory is the largest resident set of the program; the
+// processor time (user and system) of the best run gives the rate on a
+// machine shared with other work. The plain read reads every source
 // file into one buffer and touches every byte.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -33,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Run {
   double seconds = 0;
+  double cpu_seconds = 0;
   long peak_kb = 0;
   int status = -1;
 };
@@ -61,6 +66,8 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& args,
   if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peak_kb = usage.ru_maxrss;
+    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return run;
@@ -95,17 +102,23 @@ double PlainRead(const std::vector<fs::path>& files, std::uint64_t* checksum) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: parse_bench SOURCE [--repeat N] [--type CSV] [--program PATH]\n");
+    std::fprintf(stderr,
+                 "usage: parse_bench SOURCE [--repeat N] [--type CSV] [--options HO,OW] "
+                 "[--program PATH] [--limit-mb MB]\n");
     return 2;
   }
   const fs::path source = fs::absolute(argv[1]);
   std::string program = ARDENTIX_PROGRAM;
   int repeat = 3;
   std::string type = "CSV";
+  std::string options = "HO,OW";
+  double limit_mb = 0;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) type = argv[++i];
+    if (std::strcmp(argv[i], "--options") == 0 && i + 1 < argc) options = argv[++i];
     if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) program = argv[++i];
+    if (std::strcmp(argv[i], "--limit-mb") == 0 && i + 1 < argc) limit_mb = std::atof(argv[++i]);
   }
   program = fs::absolute(program).string();
   std::vector<fs::path> files;
@@ -133,7 +146,7 @@ int main(int argc, char** argv) {
     const fs::path work = scratch / ("run" + std::to_string(r));
     fs::create_directories(work / "out");
     const Run run =
-        RunProgram(program, {type, source.string(), (work / "out").string(), "HO,OW"}, work);
+        RunProgram(program, {type, source.string(), (work / "out").string(), options}, work);
     if (run.status != 0) {
       std::fprintf(stderr, "parse_bench: the program ended with status %d; see %s/parse.log\n",
                    run.status, work.c_str());
@@ -151,10 +164,16 @@ int main(int argc, char** argv) {
 
   std::printf("parse %s %s: %zu file(s), %.1f MB\n", type.c_str(),
               files.size() > 1 ? "folder" : "file", files.size(), mb);
-  std::printf("  program run  %8.3f s  %8.1f files/s  %8.1f MB/s  peak %ld MB\n", best.seconds,
-              static_cast<double>(files.size()) / best.seconds, mb / best.seconds, peak / 1024);
+  std::printf(
+      "  program run  %8.3f s  %8.1f files/s  %8.1f MB/s  peak %.1f MB  cpu %.3f s = %.1f MB/s\n",
+      best.seconds, static_cast<double>(files.size()) / best.seconds, mb / best.seconds,
+      peak / 1024.0, best.cpu_seconds, mb / best.cpu_seconds);
   std::printf("  plain read   %8.3f s  %8.1f MB/s  (checksum %llu)\n", plain, mb / plain,
               static_cast<unsigned long long>(checksum % 1000));
   std::printf("  ratio program / plain read: %.1f\n", best.seconds / plain);
+  if (limit_mb > 0 && peak / 1024.0 > limit_mb) {
+    std::printf("  peak memory %.1f MB exceeds %.0f MB\n", peak / 1024.0, limit_mb);
+    return 1;
+  }
   return 0;
 }

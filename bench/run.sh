@@ -83,3 +83,25 @@ if [ -x "$build/bench/parse_bench" ]; then
   echo "-- parse CSV, one 837P file of ${size} MB"
   "$build/bench/parse_bench" "$(input 837p)" --repeat 3
 fi
+
+# --- DEID and INFO against a plain read; then both on a 1 GB file, whose
+# peak memory must stay under 64 MB (they hold one segment at a time) -------
+if [ -x "$build/bench/deid_bench" ]; then
+  echo "-- DEID and INFO 837p ${size} MB"
+  "$build/bench/deid_bench" "$(input 837p)" --repeat 3
+  echo "-- DEID and INFO 837p 1 GB, peak memory under 64 MB"
+  "$build/bench/deid_bench" "$(input 837p 1024)" --repeat 1 --limit-mb 64
+fi
+# --- the same through the program (ardentix DEID / INFO; INFO's text goes
+# to /dev/null); on the 1 GB file its peak memory must stay under 64 MB ----
+if [ -x "$build/bench/parse_bench" ]; then
+  for word in DEID INFO; do
+    echo "-- program $word 837p ${size} MB"
+    "$build/bench/parse_bench" "$(input 837p)" --type $word --options OW,MO --repeat 3
+  done
+  for word in DEID INFO; do
+    echo "-- program $word 837p 1 GB, peak memory under 64 MB"
+    "$build/bench/parse_bench" "$(input 837p 1024)" --type $word --options OW,MO --repeat 1 \
+      --limit-mb 64
+  done
+fi

@@ -18,6 +18,9 @@
 #include "ui/headless.h"
 #include "ui/terminal.h"
 #include "ui/ui.h"
+#include "utilities/deid.h"
+#include "utilities/deid_register.h"
+#include "utilities/file_info.h"
 #include "utilities/ini_editor.h"
 #include "viewer/register.h"
 #include "viewer/view_file.h"
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
   RegisterClaims837(registry);
   claims::RegisterClaims(registry);
   viewer::RegisterViewer(registry);
+  utilities::RegisterDeid(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
@@ -71,6 +75,14 @@ int main(int argc, char** argv) {
   });
   shell::SetMainWindowAction(shell::action::kIniEditor, [](shell::ActionContext&) {
     utilities::RunIniEditor(ui::CurrentUi(), ".");
+  });
+  shell::SetMainWindowAction(shell::action::kDeIdentifier, [](shell::ActionContext& c) {
+    utilities::RunDeidentifier(ui::CurrentUi(), c.state.working_folder);
+  });
+  // A node chosen in the file information becomes the main window's title.
+  shell::SetMainWindowAction(shell::action::kFileInformation, [](shell::ActionContext& c) {
+    utilities::RunFileInformation(ui::CurrentUi(), c.state.working_folder,
+                                  [&c](const std::string& text) { c.window.SetTitle(text); });
   });
   hooks.main_window = shell::RunMainWindow;
   return shell::Start(args, shell::ProcessEnvironment(), hooks);

@@ -3,6 +3,7 @@
 #ifndef ARDENTIX_COMMON_FILES_H_
 #define ARDENTIX_COMMON_FILES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,6 +39,25 @@ bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::strin
 // Writes all of `bytes` at `offset` of the open file `fd`. False on a
 // failure, errno holding the reason.
 bool WriteAllAt(int fd, std::uint64_t offset, std::string_view bytes);
+// Reads up to `size` bytes at `offset` of the open file `fd`, going on after
+// short reads and interruptions. Returns the count (less than `size` only
+// at the end of the file), or -1 with errno holding the reason.
+long long ReadAllAt(int fd, std::uint64_t offset, char* out, std::size_t size);
+
+// An open file descriptor, closed when the object goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false when the close reported a failure (errno set).
+  bool Close();
+
+ private:
+  int fd_;
+};
 // Copies `count` bytes of the open file `in` from `from` to the open file
 // `out` at `to`: inside the kernel where it can, else through one buffer.
 // False on a failure, errno holding the reason; `read_failed`, when given,
@@ -79,6 +99,8 @@ class ScratchFile {
   ~ScratchFile();
   const fs::path& path() const { return path_; }
   bool valid() const { return !path_.empty(); }
+  // The file is no longer removed (it was renamed into place).
+  void Keep() { path_.clear(); }
 
  private:
   fs::path path_;

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ struct SourceToolRequest {
   std::string source;    // the source file
   x12::ParseSpec& spec;  // the run's request: destination, base name, options
   bool folder_run = false;
+  // The run's standard output, for words that print (nullptr: none).
+  std::ostream* out = nullptr;
+  // Source files the run handed to a tool before this one (0: the first).
+  std::size_t sequence = 0;
 };
 
 struct SourceToolOutcome {

@@ -1,5 +1,7 @@
 #include "parse/driver.h"
 
+#include <iostream>
+
 namespace ardentix::parse {
 
 int RunUnattended(const std::array<std::string, 4>& parameters, const std::string& working_folder,
@@ -13,6 +15,7 @@ int RunUnattended(const std::array<std::string, 4>& parameters, const std::strin
   request.working_folder = working_folder;
   request.base_folder = base_folder;
   request.err = err;
+  request.out = &std::cout;
   return RunParse(request, registry, ui).exit_status;
 }
 

@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct ParseRequest {
   // Receives the short note for a status other than 0 (unattended runs
   // print it on stderr); may be nullptr.
   std::FILE* err = nullptr;
+  // Standard output: what a type word prints rather than writes to a file
+  // (INFO). nullptr: the run has none.
+  std::ostream* out = nullptr;
   // The wall clock of the logs; empty: the system clock.
   Clock clock;
   // "Select DSN" of the parse dialog.

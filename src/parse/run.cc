@@ -210,6 +210,8 @@ class Run {
   void ProcessFile(bool folder_run);
   void ProcessFolder();
   void SplitIsa();
+  // Runs the registered tool of a source-tool word on the current source.
+  void RunSourceTool(bool folder_run);
 
   // The output the overwrite question is about, if any.
   std::optional<fs::path> TestedPath(bool folder_run) const;
@@ -249,6 +251,7 @@ class Run {
   std::string note_;
   std::vector<std::string> created_;
   std::set<std::string> used_names_;
+  std::size_t tool_runs_ = 0;  // source files handed to a source tool so far
   // Outputs this run has written (absolute): merging into them again needs no question.
   std::set<fs::path> written_;
 };
@@ -585,6 +588,11 @@ void Run::WriteLogged(const fs::path& path, std::string_view bytes) {
 }
 
 void Run::ProcessFile(bool folder_run) {
+  // A source tool names, asks about and writes its own outputs.
+  if (kind_->writes == Writes::kSourceTool) {
+    RunSourceTool(folder_run);
+    return;
+  }
   if (!MayWrite(folder_run)) return;
   const std::optional<fs::path> own = DriverOutput(folder_run);
 
@@ -672,6 +680,33 @@ void Run::ProcessFile(bool folder_run) {
   }
 }
 
+void Run::RunSourceTool(bool folder_run) {
+  const SourceTool* tool = registry_.ToolFor(kind_->word);
+  if (tool == nullptr) {
+    NotCreated();
+    Fail("type " + spec_.parse_type + " is not available in this version");
+    return;
+  }
+  SourceToolRequest request{run_, *kind_, spec_.source_file, spec_, folder_run};
+  request.out = request_.out;
+  request.sequence = tool_runs_++;
+  const SourceToolOutcome outcome = (*tool)(request);
+  for (const std::string& output : outcome.outputs) Created(output);
+  switch (outcome.status) {
+    case SourceToolOutcome::Status::kDone:
+      return;
+    case SourceToolOutcome::Status::kNotX12:
+      Step(" - Not an X12 file : " + spec_.source_file);
+      Fail(outcome.reason.empty() ? "the source is not an X12 file" : outcome.reason);
+      return;
+    case SourceToolOutcome::Status::kFailed:
+    case SourceToolOutcome::Status::kDeclined:
+      NotCreated(outcome.reason);
+      Fail(outcome.reason.empty() ? "a file could not be processed" : outcome.reason);
+      return;
+  }
+}
+
 std::string Run::UniqueName(const std::string& name) {
   std::string unique = name;
   for (int n = 2; used_names_.contains(unique); ++n) unique = name + "_" + FormatInteger(n);
@@ -709,7 +744,7 @@ void Run::ProcessFolder() {
       continue;
     }
     spec_.source_file = path;
-    if (word != "ODBC") {
+    if (word != "ODBC" && kind_->writes != Writes::kSourceTool) {
       const std::string base =
           (word == "CSV" && run_.options.HasExact(OptionWord::kMN)) ? name : UpToFirstDot(name);
       spec_.destination_file = run_.options.HasExact(OptionWord::kMF) ? base : UniqueName(base);

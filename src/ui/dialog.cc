@@ -159,6 +159,14 @@ void Dialog::SetCells(std::string_view id, std::vector<std::string> columns,
 void Dialog::SetTree(std::string_view id, TreeNode root) {
   Control& c = At(id);
   c.tree = std::move(root);
+  c.tree_source = nullptr;
+  Notify(c);
+}
+
+void Dialog::SetTreeSource(std::string_view id, TreeSource source) {
+  Control& c = At(id);
+  c.tree = TreeNode{};
+  c.tree_source = std::move(source);
   Notify(c);
 }
 

@@ -6,6 +6,7 @@
 #define ARDENTIX_UI_DIALOG_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,6 +74,18 @@ struct TreeNode {
   std::vector<TreeNode> children;
 };
 
+// A node of a tree filled on demand: the backend asks the tree's source for
+// a node's children only when the node is opened, so a tree of millions of
+// nodes shows at once.
+struct TreeItem {
+  std::uint64_t id = 0;  // handed back to the source to list the children
+  std::string text;
+  bool has_children = false;
+  bool expanded = false;  // shown opened when first listed
+};
+// The children of the node `id`; id 0 asks for the top-level nodes.
+using TreeSource = std::function<std::vector<TreeItem>(std::uint64_t id)>;
+
 // A control. Feature code changes controls through Dialog's setters so that
 // a showing backend hears about the change.
 struct Control {
@@ -102,6 +115,9 @@ struct Control {
   std::vector<std::vector<std::string>> cells;
 
   TreeNode tree;  // trees: the children of this root are the top-level nodes
+  // Trees filled on demand: when set, the nodes come from the source and
+  // `tree` is unused. Select events of such a tree carry the node's text.
+  TreeSource tree_source;
   int value = 0;  // gauge (0..100) and check box (0/1)
 
   std::size_t RowCount() const { return row_source ? row_count : items.size(); }
@@ -128,8 +144,8 @@ struct Event {
   static Event Change(std::string id, std::string text) {
     return Event{EventKind::kChange, std::move(id), std::move(text), -1};
   }
-  static Event Select(std::string id, int index) {
-    return Event{EventKind::kSelect, std::move(id), {}, index};
+  static Event Select(std::string id, int index, std::string text = {}) {
+    return Event{EventKind::kSelect, std::move(id), std::move(text), index};
   }
   static Event Activate(std::string id, int index) {
     return Event{EventKind::kActivate, std::move(id), {}, index};
@@ -217,6 +233,9 @@ class Dialog {
   void SetCells(std::string_view id, std::vector<std::string> columns,
                 std::vector<std::vector<std::string>> cells);
   void SetTree(std::string_view id, TreeNode root);
+  // Makes the tree one filled on demand from `source` (an empty source
+  // shows no nodes).
+  void SetTreeSource(std::string_view id, TreeSource source);
   // Tells the view that a control changed after direct edits to it.
   void Touch(std::string_view id);
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/scripted.h"
+
 namespace ardentix::ui {
 namespace {
 
@@ -75,6 +81,31 @@ TEST(Dialog, VirtualListsServeRowsOnDemand) {
   EXPECT_EQ(d.At("rows").Row(4'999'999), "row 4999999");
   EXPECT_EQ(d.At("rows").Row(5'000'000), "");
   EXPECT_TRUE(d.Fire(Event::Activate("rows", 4'000'000)));
+}
+
+TEST(Dialog, TreesFilledOnDemandAskOnlyForOpenedNodes) {
+  Dialog d("Tree", 640, 480);
+  d.Add(ControlKind::kTree, "tree", Cells(1, 1, 20, 60));
+  d.SetTree("tree", TreeNode{"", {TreeNode{"static", {}}}});
+  // The source is asked for the children of opened nodes only.
+  std::vector<std::uint64_t> asked;
+  d.SetTreeSource("tree", [&](std::uint64_t id) {
+    asked.push_back(id);
+    std::vector<TreeItem> items;
+    if (id < 3) items.push_back(TreeItem{id + 1, "node " + std::to_string(id + 1), id < 2});
+    return items;
+  });
+  EXPECT_TRUE(d.At("tree").tree.children.empty());
+  EXPECT_EQ(TreeLines(d.At("tree")),
+            (std::vector<std::string>{"node 1", "  node 2", "    node 3"}));
+  EXPECT_EQ(asked, (std::vector<std::uint64_t>{0, 1, 2}));  // node 3 has no children to ask for
+  std::string selected;
+  d.On("tree", EventKind::kSelect, [&](Dialog&, const Event& e) { selected = e.text; });
+  EXPECT_TRUE(d.Fire(Event::Select("tree", -1, "node 2")));
+  EXPECT_EQ(selected, "node 2");
+  // A static tree again replaces the source.
+  d.SetTree("tree", TreeNode{"", {TreeNode{"a", {TreeNode{"b", {}}}}}});
+  EXPECT_EQ(TreeLines(d.At("tree")), (std::vector<std::string>{"a", "  b"}));
 }
 
 TEST(Units, MatchTheDesignGrid) {

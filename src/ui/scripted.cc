@@ -28,7 +28,35 @@ class RecordingMeter : public MeterView {
   ScriptedUi* ui_;
 };
 
+void StaticTreeLines(const TreeNode& node, std::size_t depth, std::size_t limit,
+                     std::vector<std::string>& out) {
+  for (const TreeNode& child : node.children) {
+    if (out.size() >= limit) return;
+    out.push_back(std::string(2 * depth, ' ') + child.text);
+    StaticTreeLines(child, depth + 1, limit, out);
+  }
+}
+
+void SourceTreeLines(const TreeSource& source, std::uint64_t id, std::size_t depth,
+                     std::size_t limit, std::vector<std::string>& out) {
+  for (const TreeItem& item : source(id)) {
+    if (out.size() >= limit) return;
+    out.push_back(std::string(2 * depth, ' ') + item.text);
+    if (item.has_children) SourceTreeLines(source, item.id, depth + 1, limit, out);
+  }
+}
+
 }  // namespace
+
+std::vector<std::string> TreeLines(const Control& tree, std::size_t limit) {
+  std::vector<std::string> out;
+  if (tree.tree_source) {
+    SourceTreeLines(tree.tree_source, 0, 0, limit, out);
+  } else {
+    StaticTreeLines(tree.tree, 0, limit, out);
+  }
+  return out;
+}
 
 const Control* DialogSnapshot::Find(std::string_view id) const {
   for (const auto& c : controls) {

@@ -25,6 +25,12 @@ struct DialogSnapshot {
   const Control* Find(std::string_view id) const;
 };
 
+// The nodes of a tree control as a user sees them with every node opened:
+// one line per node in depth-first order, indented by two blanks a level.
+// A tree filled on demand is asked for the children of every node. At most
+// `limit` lines are listed.
+std::vector<std::string> TreeLines(const Control& tree, std::size_t limit = 100000);
+
 class ScriptedUi : public Ui {
  public:
   using Player = std::function<void(Dialog&)>;

@@ -64,6 +64,7 @@ struct Result {
   int exit_code = -1;  // -1: killed or did not end
   bool timed_out = false;
   std::string err;
+  std::string out;
 };
 
 // Runs the program in `folder` with stdin from /dev/null and no DISPLAY; a
@@ -72,11 +73,12 @@ inline Result RunProgram(const std::vector<std::string>& args, const fs::path& f
                          std::chrono::seconds timeout = std::chrono::seconds(60)) {
   TempFolder capture;
   const fs::path err_file = capture / "stderr";
+  const fs::path out_file = capture / "stdout";
   Result result;
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open("/dev/null", O_WRONLY);
+    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
     ::dup2(in, 0);
@@ -106,6 +108,7 @@ inline Result RunProgram(const std::vector<std::string>& args, const fs::path& f
   }
   if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   result.err = Read(err_file);
+  result.out = Read(out_file);
   return result;
 }
 

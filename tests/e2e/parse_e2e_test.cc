@@ -298,6 +298,98 @@ TEST_F(ParseProgram, ParseLogOrderAndBytes) {
   EXPECT_TRUE(std::regex_match(log, shape)) << log;
 }
 
+// The type words DEID and INFO: a file, a folder, a re-run without OW.
+TEST_F(ParseProgram, DeidAndInfoOnFilesAndFolders) {
+  const fs::path deid_data = fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/deid";
+  const fs::path in = work_ / "in";
+  fs::create_directories(in);
+  fs::copy_file(deid_data / "deid_837p_crlf.x12", in / "claims.x12");
+  fs::copy_file(deid_data / "info_two_claims.x12", in / "two.x12");
+  Copy("notes.txt", in / "notes.txt");
+
+  Result run = RunProgram({"DEID", "in/claims.x12"}, work_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err << Log();
+  EXPECT_EQ(Read(in / "DI_CLAIMS.X12"), Read(deid_data / "deid_837p_crlf.expected.x12"));
+  EXPECT_TRUE(HasStep(Log(), " - Created in/DI_CLAIMS.X12"));
+  // A re-run without OW keeps the output (no one to ask) and ends with 3.
+  Write(in / "DI_CLAIMS.X12", "kept");
+  run = RunProgram({"DEID", "in/claims.x12"}, work_.path());
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(Read(in / "DI_CLAIMS.X12"), "kept");
+  EXPECT_NE(run.err.find("OW replaces it"), std::string::npos) << run.err;
+  EXPECT_TRUE(HasStep(Log(), " - DEID Not Created in/DI_CLAIMS.X12 : ")) << Log();
+
+  // A folder into a destination folder: the text files are not X12.
+  fs::create_directories(work_ / "out");
+  run = RunProgram({"DEID", "in", "out", "OW"}, work_.path());
+  EXPECT_EQ(run.exit_code, 3) << run.err;
+  EXPECT_TRUE(HasStep(Log(), " - Not an X12 file : in/notes.txt"));
+  EXPECT_TRUE(HasStep(Log(), " - Not an X12 file : in/DI_CLAIMS.X12"));
+  EXPECT_EQ(Files(work_ / "out"), (std::vector<std::string>{"DI_CLAIMS.X12", "DI_TWO.X12"}));
+  EXPECT_EQ(Read(work_ / "out" / "DI_CLAIMS.X12"), Read(deid_data / "deid_837p_crlf.expected.x12"));
+
+  // --help lists both words, available.
+  const Result help = RunProgram({"--help"}, work_.path());
+  EXPECT_NE(help.out.find("\n  DEID       de-identified copy DI_NAME beside each source or in "
+                          "DESTINATION\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_NE(help.out.find("\n  INFO       structure and figures of each source on standard "
+                          "output\n"),
+            std::string::npos);
+
+  // INFO prints the tree and the figures of each file on standard output.
+  run = RunProgram({"INFO", "in/two.x12"}, work_.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GT(lines.size(), 6u) << run.out;
+  EXPECT_EQ(lines.front(), "in/two.x12");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"Batches: 1", "Claims: 2", "CLM Total: 150.50",
+                                      "SL Total: 150.50"}));
+  EXPECT_TRUE(HasStep(Log(), " - Information : in/two.x12"));
+  run = RunProgram({"INFO", "in"}, work_.path());
+  EXPECT_EQ(run.exit_code, 3);  // the text files
+  lines = Lines(run.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 1) << "a blank line between files";
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("Batches: "); }),
+            2);
+}
+
+// DEID over the folder of shared samples: every file is either copied, with
+// its length, or named in the log as refused; nothing else is left behind.
+TEST_F(ParseProgram, DeidOverEverySampleFileCopiesOrRefusesEachCleanly) {
+  const fs::path samples = fs::path(ARDENTIX_SAMPLES_DIR) / "files";
+  if (!fs::is_directory(samples)) GTEST_SKIP() << "no sample folder at " << samples;
+  fs::create_directories(work_ / "out");
+  const Result run = RunProgram({"DEID", samples.string(), "out", "OW,MO"}, work_.path(),
+                                std::chrono::seconds(120));
+  ASSERT_TRUE(run.exit_code == 0 || run.exit_code == 3) << run.exit_code << run.err;
+  const std::string log = Log();
+  int copied = 0, refused = 0;
+  for (const auto& entry : fs::directory_iterator(samples)) {
+    const std::string name = entry.path().filename().string();
+    std::string upper = "DI_" + name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const fs::path copy = work_ / "out" / upper;
+    if (fs::exists(copy)) {
+      ++copied;
+      EXPECT_EQ(fs::file_size(copy), entry.file_size()) << name;
+      EXPECT_TRUE(HasStep(log, " - Created out/" + upper)) << name;
+    } else {
+      ++refused;
+      EXPECT_TRUE(HasStep(log, " - DEID Not Created out/" + upper + " : ") ||
+                  HasStep(log, " - Not an X12 file : " + entry.path().string()))
+          << name;
+    }
+  }
+  EXPECT_GT(copied, 150);
+  EXPECT_EQ(run.exit_code == 0, refused == 0);
+  for (const std::string& name : Files(work_ / "out")) EXPECT_TRUE(name.starts_with("DI_")) << name;
+  EXPECT_FALSE(fs::exists(work_ / "Error.log"));
+}
+
 // Every shared sample file converted to CSV ends on its own within a minute,
 // with 0 or 3 and no run-time error report.
 TEST_F(ParseProgram, EverySampleFileEndsCleanly) {

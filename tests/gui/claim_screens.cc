@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 using ardentix::ui::desktop::ShownWindow;
 using ardentix::ui::desktop::WindowStage;
 
-using ardentix::gui_test::Check;
-using ardentix::gui_test::ExpectTexts;
-using ardentix::gui_test::Save;
+using ardentix::gui::Check;
+using ardentix::gui::ExpectTexts;
+using ardentix::gui::Save;
 
 }  // namespace
 
@@ -162,5 +162,5 @@ int main(int argc, char** argv) {
     Check(std::find(shown.begin(), shown.end(), title) != shown.end(), "window shown: " + title);
   }
   Check(claim_views == 4, "the claim window went through its three views and back");
-  return ardentix::gui_test::ChecksResult();
+  return ardentix::gui::Summary();
 }

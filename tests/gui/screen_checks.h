@@ -1,6 +1,6 @@
-// What the screenshot programs share: checks counted as they run, the texts
-// a window shows compared with the expected ones, and a picture of a window
-// saved as PNG. The programs end with ChecksResult().
+// What the screenshot programs share: checks that are counted and named
+// when they fail, the texts a window shows as the toolkit shows them, and
+// the picture of a window saved as PNG.
 #ifndef ARDENTIX_TESTS_GUI_SCREEN_CHECKS_H_
 #define ARDENTIX_TESTS_GUI_SCREEN_CHECKS_H_
 
@@ -12,30 +12,25 @@
 
 #include "ui/wx/desktop.h"
 
-namespace ardentix::gui_test {
+namespace ardentix::gui {
 
-struct CheckCounts {
-  int checks = 0;
-  int failures = 0;
-};
-inline CheckCounts& Counts() {
-  static CheckCounts counts;
-  return counts;
-}
+inline int failures = 0;
+inline int checks = 0;
 
 inline void Check(bool ok, const std::string& what) {
-  ++Counts().checks;
+  ++checks;
   if (!ok) {
-    ++Counts().failures;
+    ++failures;
     std::printf("FAIL: %s\n", what.c_str());
   }
 }
 
-// Every expected line is among the texts the window shows, and no text
-// holds one of the absent parts.
+// Every expected line is among the texts the window shows, and no line it
+// shows holds one of `absent`. On a failure the lines shown are printed.
 inline void ExpectTexts(ui::desktop::ShownWindow& window, const std::vector<std::string>& expected,
                         const std::vector<std::string>& absent = {}) {
   const std::vector<std::string> texts = window.Texts();
+  const int before = failures;
   for (const auto& line : expected) {
     Check(std::find(texts.begin(), texts.end(), line) != texts.end(),
           window.model().title() + " shows \"" + line + "\"");
@@ -45,6 +40,9 @@ inline void ExpectTexts(ui::desktop::ShownWindow& window, const std::vector<std:
       Check(line.find(part) == std::string::npos,
             window.model().title() + " has no \"" + part + "\" (" + line + ")");
     }
+  }
+  if (failures != before) {
+    for (const auto& line : texts) std::printf("  shown: %s\n", line.c_str());
   }
 }
 
@@ -56,12 +54,12 @@ inline void Save(ui::desktop::ShownWindow& window, const std::filesystem::path& 
   std::printf("wrote %s\n", file.c_str());
 }
 
-// Prints the tally; the program's exit status.
-inline int ChecksResult() {
-  std::printf("%d passed, %d failed\n", Counts().checks - Counts().failures, Counts().failures);
-  return Counts().failures == 0 ? 0 : 1;
+// Prints the count and gives the exit status: 0 when every check passed.
+inline int Summary() {
+  std::printf("%d passed, %d failed\n", checks - failures, failures);
+  return failures == 0 ? 0 : 1;
 }
 
-}  // namespace ardentix::gui_test
+}  // namespace ardentix::gui
 
 #endif  // ARDENTIX_TESTS_GUI_SCREEN_CHECKS_H_

@@ -34,9 +34,9 @@ namespace fs = std::filesystem;
 using ardentix::ui::desktop::ShownWindow;
 using ardentix::ui::desktop::WindowStage;
 
-using ardentix::gui_test::Check;
-using ardentix::gui_test::ExpectTexts;
-using ardentix::gui_test::Save;
+using ardentix::gui::Check;
+using ardentix::gui::ExpectTexts;
+using ardentix::gui::Save;
 
 }  // namespace
 
@@ -257,5 +257,5 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::current_path("/", ec);
   fs::remove_all(work, ec);
-  return ardentix::gui_test::ChecksResult();
+  return gui::Summary();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_checks.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
 #include "viewer/pickers.h"
@@ -25,33 +26,9 @@ namespace fs = std::filesystem;
 using ardentix::ui::desktop::ShownWindow;
 using ardentix::ui::desktop::WindowStage;
 
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected) {
-  const std::vector<std::string> texts = window.Texts();
-  for (const auto& line : expected) {
-    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
-    Check(found, window.model().title() + " shows \"" + line + "\"");
-    if (!found) {
-      for (const auto& t : texts) std::printf("  shown: %s\n", t.c_str());
-    }
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
+using ardentix::gui::Check;
+using ardentix::gui::ExpectTexts;
+using ardentix::gui::Save;
 
 }  // namespace
 
@@ -178,6 +155,5 @@ int main(int argc, char** argv) {
         std::string("Segment SBR Element 9")}) {
     Check(std::find(shown.begin(), shown.end(), title) != shown.end(), "window shown: " + title);
   }
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return gui::Summary();
 }

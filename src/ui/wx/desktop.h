@@ -63,7 +63,9 @@ class ShownWindow {
   // What the toolkit shows, one line per thing: "title: T", "menu: T",
   // "item: TEXT | PROMPT", "tool: TOOLTIP | MESSAGE-BAR TEXT", "button: T",
   // "label: T", "edit: T", "check: T", "list: ROW" (first rows), "choice: T",
-  // "status: T" (the message bar). Mnemonic "&" are left out as shown.
+  // "tree: NODE" (the first nodes that show, indented by two blanks a
+  // level), "status: T" (the message bar). Mnemonic "&" are left out as
+  // shown.
   virtual std::vector<std::string> Texts() = 0;
   // Saves a picture of the window as it is on the screen (PNG).
   virtual bool SavePng(const std::string& path) = 0;
@@ -74,6 +76,10 @@ class ShownWindow {
   // Highlights a menu item or points at a tool button, which puts its
   // prompt into the message bar.
   virtual bool Highlight(const std::string& id) = 0;
+  // Acts as a user on the tree with this model id: selects the first node
+  // that shows with this text and opens it (a tree filled on demand then
+  // lists its children). False when no such node shows.
+  virtual bool OpenTreeNode(const std::string& id, const std::string& text) = 0;
 };
 
 enum class WindowStage { kShown, kClosed };

@@ -127,7 +127,10 @@ class ListView : public wxListCtrl {
 class NodeData : public wxTreeItemData {
  public:
   explicit NodeData(int index) : index(index) {}
+  NodeData(int index, std::uint64_t id, bool loaded) : index(index), id(id), loaded(loaded) {}
   int index;
+  std::uint64_t id = 0;  // trees filled on demand: the source's id of the node
+  bool loaded = true;    // its children have been asked for
 };
 
 // Tree nodes are numbered 0, 1, 2... in depth-first order (a node before its
@@ -137,6 +140,48 @@ void AddNodes(wxTreeCtrl* tree, const wxTreeItemId& parent, const TreeNode& node
     wxTreeItemId item =
         tree->AppendItem(parent, FromLatin1(child.text), -1, -1, new NodeData(counter++));
     AddNodes(tree, item, child, counter);
+  }
+}
+
+// Appends the nodes a tree source lists under `parent`; nodes marked
+// expanded are opened, which asks for their children in turn.
+void AddSourceNodes(wxTreeCtrl* tree, const wxTreeItemId& parent,
+                    const std::vector<TreeItem>& items) {
+  std::vector<wxTreeItemId> open;
+  for (const TreeItem& node : items) {
+    wxTreeItemId item = tree->AppendItem(parent, FromLatin1(node.text), -1, -1,
+                                         new NodeData(-1, node.id, !node.has_children));
+    if (node.has_children) tree->SetItemHasChildren(item, true);
+    if (node.has_children && node.expanded) open.push_back(item);
+  }
+  for (const wxTreeItemId& item : open) tree->Expand(item);
+}
+
+// The first node under `parent` that shows (the children of opened nodes)
+// with this text.
+wxTreeItemId FindShownNode(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text) {
+  if (!parent.IsOk()) return {};
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk();
+       item = tree->GetNextChild(parent, cookie)) {
+    if (tree->GetItemText(item) == text) return item;
+    if (tree->IsExpanded(item)) {
+      if (wxTreeItemId found = FindShownNode(tree, item, text); found.IsOk()) return found;
+    }
+  }
+  return {};
+}
+
+// "tree: " lines of the nodes under `parent` that show (the children of
+// opened nodes), indented by two blanks a level, until `out` holds `limit`.
+void OpenTreeLines(wxTreeCtrl* tree, const wxTreeItemId& parent, std::size_t depth,
+                   std::size_t limit, std::vector<std::string>& out) {
+  if (!parent.IsOk()) return;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId item = tree->GetFirstChild(parent, cookie); item.IsOk() && out.size() < limit;
+       item = tree->GetNextChild(parent, cookie)) {
+    out.push_back("tree: " + std::string(2 * depth, ' ') + ToLatin1(tree->GetItemText(item)));
+    if (tree->IsExpanded(item)) OpenTreeLines(tree, item, depth + 1, limit, out);
   }
 }
 
@@ -229,6 +274,7 @@ class Binder : public DialogView, public ShownWindow {
   bool SavePng(const std::string& path) override;
   bool Press(const std::string& id) override;
   bool Highlight(const std::string& id) override;
+  bool OpenTreeNode(const std::string& id, const std::string& text) override;
 
  private:
   struct Bound {
@@ -377,9 +423,19 @@ void Binder::BuildControl(Control& c) {
         auto* data = item.IsOk() ? dynamic_cast<NodeData*>(tree->GetItemData(item)) : nullptr;
         return data != nullptr ? data->index : -1;
       };
-      tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, id, index_of](wxTreeEvent& event) {
+      tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, id, index_of, tree](wxTreeEvent& event) {
         if (updating_) return;
-        Fire(Event::Select(id, index_of(event.GetItem())));
+        const wxTreeItemId item = event.GetItem();
+        Fire(Event::Select(id, index_of(item),
+                           item.IsOk() ? ToLatin1(tree->GetItemText(item)) : std::string()));
+      });
+      // Trees filled on demand list a node's children when it is opened.
+      tree->Bind(wxEVT_TREE_ITEM_EXPANDING, [&c, tree](wxTreeEvent& event) {
+        const wxTreeItemId item = event.GetItem();
+        auto* data = item.IsOk() ? dynamic_cast<NodeData*>(tree->GetItemData(item)) : nullptr;
+        if (data == nullptr || data->loaded || !c.tree_source) return;
+        data->loaded = true;
+        AddSourceNodes(tree, item, c.tree_source(data->id));
       });
       tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this, id, index_of](wxTreeEvent& event) {
         Fire(Event::Activate(id, index_of(event.GetItem())));
@@ -459,6 +515,10 @@ void Binder::Update(Bound& bound) {
       auto* tree = static_cast<wxTreeCtrl*>(w);
       tree->DeleteAllItems();
       wxTreeItemId root = tree->AddRoot(FromLatin1(c.tree.text));
+      if (c.tree_source) {
+        AddSourceNodes(tree, root, c.tree_source(0));
+        break;
+      }
       int counter = 0;
       AddNodes(tree, root, c.tree, counter);
       break;
@@ -554,6 +614,8 @@ std::vector<std::string> Binder::Texts() {
       for (unsigned i = 0; i < choice->GetCount(); ++i) {
         out.push_back("choice: " + ToLatin1(choice->GetString(i)));
       }
+    } else if (auto* tree = dynamic_cast<wxTreeCtrl*>(w)) {
+      OpenTreeLines(tree, tree->GetRootItem(), 0, out.size() + 50, out);
     }
   }
   return out;
@@ -624,6 +686,17 @@ bool Binder::Highlight(const std::string& id) {
     }
   }
   return false;
+}
+
+bool Binder::OpenTreeNode(const std::string& id, const std::string& text) {
+  auto it = widgets_.find(id);
+  auto* tree = it == widgets_.end() ? nullptr : dynamic_cast<wxTreeCtrl*>(it->second.widget);
+  if (tree == nullptr) return false;
+  const wxTreeItemId item = FindShownNode(tree, tree->GetRootItem(), FromLatin1(text));
+  if (!item.IsOk()) return false;
+  tree->SelectItem(item);
+  tree->Expand(item);
+  return true;
 }
 
 }  // namespace
