@@ -77,7 +77,7 @@ AcknowledgmentData ReadAcknowledgment(const x12::SegmentList& list) {
       in_element = true;
     } else if (id == "CTX" && !d.errors.empty()) {
       AckSegmentError& e = d.errors.back();
-      (in_element ? e.elements.back().contexts : e.contexts).emplace_back(list.Text(i));
+      (in_element ? e.elements.back().contexts : e.contexts).emplace_back(TrimBlanks(list.Text(i)));
     }
   }
   if (!verdict_suffix.empty()) {

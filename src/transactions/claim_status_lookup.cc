@@ -121,7 +121,7 @@ StatusFieldRef ResolveStatusField(std::string_view name) {
 }
 
 StatusLookup::StatusLookup(const x12::SegmentList& list)
-    : list_(list), units_(list), payers_(LastInFrontOfUnits(list, units_, "NM1", "PR", 3)) {}
+    : list_(list), units_(list, true), payers_(LastInFrontOfUnits(list, units_, "NM1", "PR", 3)) {}
 
 std::size_t StatusLookup::ServiceLineCount(std::size_t c) const {
   return CountSegments(list_, units_.Unit(c), "SVC");

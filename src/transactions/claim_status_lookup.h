@@ -2,7 +2,7 @@
 // claim unit of a part.
 //
 //   StatusLookup lookup(list);                 // once per part
-//   lookup.ClaimCount();                       // HL levels with HL03 "22"
+//   lookup.ClaimCount();                       // the claim units
 //   lookup.Value(c, "CLAIMSTATUS1");           // claim c (from 1)
 //   lookup.Value(c, "SERVICELINECODE2");       // SVC01-2 of the claim's 2nd SVC
 //
@@ -11,8 +11,9 @@
 // (SERVICELINECODE, SERVICELINEAMT, SERVICELINEPAYAMT,
 // SERVICELINEREVENUECODE) carry the line number after the name.
 //
-// Claim c is the c-th subscriber unit of the part (subscriber_units.h); every
-// value is searched among its records only, so a claim without its own DTP
+// Claim c is the c-th subscriber unit of the part (subscriber_units.h; in a
+// claim acknowledgment without subscriber levels, the c-th patient level);
+// every value is searched among its records only, so a claim without its own DTP
 // never shows a later claim's date. A value "after NM1*IL" (or NM1*QC) is
 // searched in that name's loop, up to the next NM1.
 //
@@ -112,6 +113,7 @@ class StatusLookup {
   explicit StatusLookup(const x12::SegmentList& list);
 
   const x12::SegmentList& list() const { return list_; }
+  // HL levels with HL03 "22" (or "PT", see above).
   std::size_t ClaimCount() const { return units_.size(); }
   RecordRange Unit(std::size_t c) const { return units_.Unit(c); }
 

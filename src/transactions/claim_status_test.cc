@@ -38,6 +38,17 @@ TEST(StatusRows, PatientNamesHealthLevelErrorsAndEmptyParts) {
       {"ST*277*1", "HL*1**22*1", "HL*2*1*23", "NM1*QC*1*ROE*TIM*J", "STC*A1:20*X**5", "SE*6*1"});
   EXPECT_THAT(StatusRows(StatusLookup(patient.list), nullptr),
               ElementsAre("1     ROE TIM J.                      "));
+  // A claim acknowledgment lists its patient levels.
+  const x12::X12File acknowledgment =
+      LoadText({"ST*277*1", "HL*1**20*1", "HL*2*1*21*1", "HL*3*2*19*1", "HL*4*3*PT",
+                "NM1*QC*1*PATIENT*ONE", "STC*A2:20*X*WQ*125", "HL*5*3*PT", "NM1*QC*1*PATIENT*TWO",
+                "STC*A3:21*X*U*80", "DTP*472*D8*20110311", "SE*12*1"});
+  const StatusLookup ca(acknowledgment.list);
+  EXPECT_THAT(StatusRows(ca, nullptr), ElementsAre("1     PATIENT ONE                     ",
+                                                   "2     PATIENT TWO                     "));
+  EXPECT_EQ(ca.Value(1, "CLAIMSTATUS1"), "Acknowledgement Accepted into adjudication system");
+  EXPECT_EQ(ca.Value(1, "DATEOFSERVICE"), "");
+  EXPECT_EQ(ca.Value(2, "DATEOFSERVICE"), "03/11/2011");
   const x12::X12File nameless = LoadText({"ST*277*1", "HL*1**22*0", "SE*3*1"});
   EXPECT_THAT(StatusRows(StatusLookup(nameless.list), nullptr),
               ElementsAre("1      Health Level Error"));

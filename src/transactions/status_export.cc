@@ -157,7 +157,7 @@ StatusExportFamily::StatusExportFamily() : traits_(CommonTraits("277", XmlRecord
 }
 
 std::size_t StatusExportFamily::UnitCount(const ExportPart& part) const {
-  return SubscriberUnits(part.list).size();
+  return StatusLookup(part.list).ClaimCount();
 }
 
 FieldCatalogue StatusExportFamily::Catalogue(const ExportPart&, CatalogueVariant) const {

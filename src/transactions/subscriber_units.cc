@@ -5,14 +5,19 @@
 
 namespace ardentix::transactions {
 
-SubscriberUnits::SubscriberUnits(const x12::SegmentList& list) {
+SubscriberUnits::SubscriberUnits(const x12::SegmentList& list, bool patient_levels) {
   const std::size_t n = list.size();
   part_ = RecordRange{1, n > 0 ? n : 1};
+  Find(list, "22");
+  if (units_.empty() && patient_levels) Find(list, "PT");
+}
+
+void SubscriberUnits::Find(const x12::SegmentList& list, std::string_view level) {
   const char sep = list.delimiters().element;
-  for (std::size_t i = 1; i < n; ++i) {
+  for (std::size_t i = part_.begin; i < part_.end; ++i) {
     const std::string_view id = list.Id(i);
     const bool closes = id == "SE" || id == "ST";
-    const bool opens = id == "HL" && LooseEquals(x12::ElementAt(list.Text(i), 3, sep), "22");
+    const bool opens = id == "HL" && LooseEquals(x12::ElementAt(list.Text(i), 3, sep), level);
     if ((closes || opens) && !units_.empty() && units_.back().end == 0) units_.back().end = i;
     if (opens) units_.push_back(RecordRange{i, 0});
   }

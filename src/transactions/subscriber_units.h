@@ -3,10 +3,12 @@
 //
 // Unit k (from 1) is the k-th HL whose HL03 is "22" with the records after
 // it, up to the record before the next such HL, the next SE or ST, or the
-// end of the part. Ending a unit at its set's trailer keeps a later set's
-// header (its payer, its receiver) out of the last unit of the set before.
-// The table does not depend on the claim numbers the loader wrote into the
-// records, so merged and single sets are read alike.
+// end of the part. A claim acknowledgment (277CA) has patient levels (HL03
+// "PT") in place of subscriber levels: with `patient_levels`, a part without
+// any subscriber level takes those as its units. Ending a unit at its set's trailer keeps a later
+// set's header (its payer, its receiver) out of the last unit of the set before. The table does not
+// depend on the claim numbers the loader wrote into the records, so merged and single sets are read
+// alike.
 //
 // Searches return record numbers (0 for none); elements are read with
 // SegmentList::Element (element 1 is the first data element). Segment ids
@@ -33,7 +35,7 @@ struct RecordRange {
 
 class SubscriberUnits {
  public:
-  explicit SubscriberUnits(const x12::SegmentList& list);
+  explicit SubscriberUnits(const x12::SegmentList& list, bool patient_levels = false);
 
   std::size_t size() const { return units_.size(); }
   // Unit k (1-based); an empty range outside 1..size().
@@ -44,6 +46,8 @@ class SubscriberUnits {
   RecordRange Part() const { return part_; }
 
  private:
+  void Find(const x12::SegmentList& list, std::string_view level);
+
   std::vector<RecordRange> units_;
   RecordRange part_;
 };
