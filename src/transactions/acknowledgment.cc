@@ -4,6 +4,7 @@
 
 #include "common/number.h"
 #include "transactions/status_report.h"
+#include "transactions/status_windows.h"
 
 namespace ardentix::transactions {
 
@@ -61,21 +62,11 @@ std::unique_ptr<ui::Dialog> BuildAcknowledgmentWindow(const AcknowledgmentData& 
       "Error Information";
   d.AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
   d.AddButton("print", "Print", ui::Cells(26, 14, 1.5, 10));
-  d.AddButton("view_data", "View Data", ui::Cells(26, 26, 1.5, 12));
+  AddViewData(d, input, ui::Cells(26, 26, 1.5, 12));
   d.OnClick("exit", [](ui::Dialog& dlg, const ui::Event&) { dlg.Close(0); });
-  if (input.actions.print_acknowledgment) {
-    d.OnClick("print", [&input, &data](ui::Dialog&, const ui::Event&) {
-      input.actions.print_acknowledgment(data);
-    });
-  } else {
-    d.SetEnabled("print", false);
-  }
-  if (input.actions.view_data) {
-    d.OnClick("view_data",
-              [&input](ui::Dialog&, const ui::Event&) { input.actions.view_data(input.list); });
-  } else {
-    d.SetEnabled("view_data", false);
-  }
+  OnClickOrDisable(
+      d, "print", static_cast<bool>(input.actions.print_acknowledgment),
+      [&input, &data](ui::Dialog&, const ui::Event&) { input.actions.print_acknowledgment(data); });
   return dialog;
 }
 

@@ -148,13 +148,8 @@ TEST(AcknowledgmentReport, DrawsHeaderAndErrorsIntoThePdf) {
     EXPECT_FALSE(r.failed);
     EXPECT_THAT(r.text, HasSubstr("Group Control Number :  "));
     ASSERT_TRUE(pdf.Close().ok());
-    if (!testing::HaveProgram("qpdf")) GTEST_SKIP() << "qpdf not installed";
-    const testing::CommandResult check = testing::Shell("qpdf --check " + testing::Quote(out));
-    EXPECT_EQ(check.status, 0) << check.output;
-    if (!testing::HaveProgram("pdftotext")) continue;
-    const testing::CommandResult text = testing::Shell("pdftotext " + testing::Quote(out) + " -");
-    EXPECT_THAT(text.output, HasSubstr("Acknowledgement Error Count : 2"));  // blanks run together
-    EXPECT_THAT(text.output, HasSubstr("2) In Segment"));
+    // pdftotext runs the blanks of a line together.
+    EXPECT_EQ(testing::CheckPdf(out, {"Acknowledgement Error Count : 2", "2) In Segment"}), "");
   }
 }
 

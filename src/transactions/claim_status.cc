@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "transactions/status_export.h"
 #include "transactions/status_report.h"
+#include "transactions/status_windows.h"
 #include "x12/loader.h"
 
 namespace ardentix::transactions {
@@ -271,22 +272,9 @@ AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::p
 
 std::unique_ptr<ui::Dialog> BuildStatusDetailWindow(const StatusLookup& lookup, std::size_t c,
                                                     const HandlerInput& input) {
-  auto dialog = std::make_unique<ui::Dialog>(" Response Data ", ui::Units::kDesignWidth,
-                                             ui::Units::kDesignHeight);
-  std::vector<std::string> lines = StatusDetailLines(lookup, c, input.field_lists);
-  dialog->AddList("detail", lines, ui::Cells(1, 2, 24, 66)).text = "Claim Data";
-  dialog->AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
-  dialog->AddButton("print", "Print", ui::Cells(26, 14, 1.5, 10));
-  dialog->OnClick("exit", [](ui::Dialog& d, const ui::Event&) { d.Close(0); });
-  if (input.actions.print_listing) {
-    dialog->OnClick("print",
-                    [print = input.actions.print_listing, lines](ui::Dialog&, const ui::Event&) {
-                      print("X12 277 Response Data", lines);
-                    });
-  } else {
-    dialog->SetEnabled("print", false);
-  }
-  return dialog;
+  return BuildDetailWindow(" Response Data ", "Claim Data",
+                           StatusDetailLines(lookup, c, input.field_lists), "X12 277 Response Data",
+                           input.actions);
 }
 
 std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
@@ -304,12 +292,13 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
     double column;
     double width;
   };
-  for (const Button& b : {Button{"exit", "Exit", 2, 8}, Button{"select", "Select", 11, 8},
-                          Button{"print", "Print", 20, 8}, Button{"view_data", "View Data", 29, 11},
-                          Button{"export", "Export", 41, 8}, Button{"format", "Format", 50, 8},
-                          Button{"load_997", "Load 997/999", 59, 12}}) {
+  for (const Button& b :
+       {Button{"exit", "Exit", 2, 8}, Button{"select", "Select", 11, 8},
+        Button{"print", "Print", 20, 8}, Button{"export", "Export", 41, 8},
+        Button{"format", "Format", 50, 8}, Button{"load_997", "Load 997/999", 59, 12}}) {
     d.AddButton(b.id, b.caption, ui::Cells(26, b.column, 1.5, b.width));
   }
+  AddViewData(d, input, ui::Cells(26, 29, 1.5, 11));
   d.At("exit").is_cancel = true;
   d.At("select").is_default = true;
 
@@ -325,24 +314,12 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
   });
   d.On("rows", ui::EventKind::kActivate,
        [open_detail](ui::Dialog&, const ui::Event& e) { open_detail(e.index); });
-  if (input.actions.print_listing) {
-    d.OnClick("print", [print = input.actions.print_listing, rows](ui::Dialog&, const ui::Event&) {
-      print("X12 277 Batch Listing", rows);
-    });
-  } else {
-    d.SetEnabled("print", false);
-  }
-  if (input.actions.view_data) {
-    d.OnClick("view_data",
-              [&input](ui::Dialog&, const ui::Event&) { input.actions.view_data(input.list); });
-  } else {
-    d.SetEnabled("view_data", false);
-  }
-  if (input.actions.format) {
-    d.OnClick("format", [&input](ui::Dialog&, const ui::Event&) { input.actions.format(); });
-  } else {
-    d.SetEnabled("format", false);
-  }
+  OnClickOrDisable(d, "print", static_cast<bool>(input.actions.print_listing),
+                   [print = input.actions.print_listing, rows](ui::Dialog&, const ui::Event&) {
+                     print("X12 277 Batch Listing", rows);
+                   });
+  OnClickOrDisable(d, "format", static_cast<bool>(input.actions.format),
+                   [&input](ui::Dialog&, const ui::Event&) { input.actions.format(); });
   d.OnClick("export",
             [&input](ui::Dialog&, const ui::Event&) { ExportStatusPart(StatusExport(), input); });
   d.OnClick("load_997", [&input](ui::Dialog& dlg, const ui::Event&) {

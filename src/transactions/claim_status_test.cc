@@ -127,15 +127,7 @@ TEST(StatusReport, DrawsAPagePerClaimIntoThePdf) {
   EXPECT_FALSE(r.failed);
   EXPECT_EQ(r.text, "Claim # :1\r\nClaim # :2\r\nClaim # :3\r\n");
   ASSERT_TRUE(pdf.Close().ok());
-  if (!testing::HaveProgram("qpdf")) GTEST_SKIP() << "qpdf not installed";
-  const testing::CommandResult check =
-      testing::Shell("qpdf --check " + testing::Quote((dir / "277.pdf").string()));
-  EXPECT_EQ(check.status, 0) << check.output;
-  if (!testing::HaveProgram("pdftotext")) return;
-  const testing::CommandResult text =
-      testing::Shell("pdftotext " + testing::Quote((dir / "277.pdf").string()) + " -");
-  EXPECT_THAT(text.output, HasSubstr("Finalized Forward"));
-  EXPECT_THAT(text.output, HasSubstr("Claim # :3"));
+  EXPECT_EQ(testing::CheckPdf(dir / "277.pdf", {"Finalized Forward", "Claim # :3"}), "");
 }
 
 class StatusWindowTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "transactions/status_export.h"
 #include "transactions/status_report.h"
+#include "transactions/status_windows.h"
 
 namespace ardentix::transactions {
 
@@ -214,21 +215,8 @@ HandlerResult EligibilityReport(const EligibilityLookup& lookup, std::string_vie
 std::unique_ptr<ui::Dialog> BuildEligibilityDetailWindow(const EligibilityLookup& lookup,
                                                          std::size_t c, std::string_view type,
                                                          const WindowActions& actions) {
-  auto dialog = std::make_unique<ui::Dialog>(" Eligibility Data ", ui::Units::kDesignWidth,
-                                             ui::Units::kDesignHeight);
-  std::vector<std::string> lines = EligibilityDetailLines(lookup, c, type);
-  dialog->AddList("detail", lines, ui::Cells(1, 2, 24, 66)).text = "Eligibility Data Detail";
-  dialog->AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
-  dialog->AddButton("print", "Print", ui::Cells(26, 14, 1.5, 10));
-  dialog->OnClick("exit", [](ui::Dialog& d, const ui::Event&) { d.Close(0); });
-  if (actions.print_listing) {
-    dialog->OnClick("print", [print = actions.print_listing, lines](ui::Dialog&, const ui::Event&) {
-      print("Eligibility", lines);
-    });
-  } else {
-    dialog->SetEnabled("print", false);
-  }
-  return dialog;
+  return BuildDetailWindow(" Eligibility Data ", "Eligibility Data Detail",
+                           EligibilityDetailLines(lookup, c, type), "Eligibility", actions);
 }
 
 std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLookup& lookup,
@@ -242,7 +230,7 @@ std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLooku
   d.SetSelection("rows", 0);
   d.AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
   d.AddButton("select", "Select", ui::Cells(26, 14, 1.5, 10)).is_default = true;
-  d.AddButton("view_data", "View Data", ui::Cells(26, 26, 1.5, 12));
+  AddViewData(d, input, ui::Cells(26, 26, 1.5, 12));
   d.AddButton("export", "Export", ui::Cells(26, 40, 1.5, 10));
 
   d.OnClick("exit", [](ui::Dialog& dlg, const ui::Event&) { dlg.Close(0); });
@@ -259,20 +247,10 @@ std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLooku
   });
   d.On("rows", ui::EventKind::kActivate,
        [open_detail](ui::Dialog&, const ui::Event& e) { open_detail(e.index); });
-  if (input.actions.view_data) {
-    d.OnClick("view_data",
-              [&input](ui::Dialog&, const ui::Event&) { input.actions.view_data(input.list); });
-  } else {
-    d.SetEnabled("view_data", false);
-  }
   // A 270 is an inquiry: there is nothing to export from it.
-  if (type == "271") {
-    d.OnClick("export", [&input](ui::Dialog&, const ui::Event&) {
-      ExportStatusPart(EligibilityExport(), input);
-    });
-  } else {
-    d.SetEnabled("export", false);
-  }
+  OnClickOrDisable(d, "export", type == "271", [&input](ui::Dialog&, const ui::Event&) {
+    ExportStatusPart(EligibilityExport(), input);
+  });
   return dialog;
 }
 

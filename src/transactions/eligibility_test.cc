@@ -187,16 +187,9 @@ TEST(EligibilityReport, DrawsAPagePerSubscriberIntoThePdf) {
   EXPECT_EQ(r.text, "Claim # :1\r\nClaim # :2\r\nClaim # :3\r\n");
   EXPECT_EQ(pdf.page_count(), 3);
   ASSERT_TRUE(pdf.Close().ok());
-  if (!testing::HaveProgram("qpdf")) GTEST_SKIP() << "qpdf not installed";
-  const testing::CommandResult check =
-      testing::Shell("qpdf --check " + testing::Quote((dir / "271.pdf").string()));
-  EXPECT_EQ(check.status, 0) << check.output;
-  if (!testing::HaveProgram("pdftotext")) return;
-  const testing::CommandResult text =
-      testing::Shell("pdftotext -layout " + testing::Quote((dir / "271.pdf").string()) + " -");
-  EXPECT_THAT(text.output, HasSubstr("Claim # :2"));
-  EXPECT_THAT(text.output, HasSubstr("Member Number : 123456789"));
-  EXPECT_THAT(text.output, HasSubstr("Mutually Defined : A100"));
+  EXPECT_EQ(testing::CheckPdf(dir / "271.pdf", {"Claim # :2", "Member Number : 123456789",
+                                                "Mutually Defined : A100"}),
+            "");
 }
 
 // ---- the handler by mode -------------------------------------------------------

@@ -12,7 +12,7 @@ ardentix_test(status_fields_test
 
 # The handlers: report text, windows, exports.
 ardentix_library(transactions_status
-  SOURCES status_handler.cc status_report.cc status_export.cc eligibility.cc claim_status.cc
+  SOURCES status_handler.cc status_report.cc status_windows.cc status_export.cc eligibility.cc claim_status.cc
           acknowledgment.cc text_message.cc
   DEPS status_fields export pdf ui x12 common)
 ardentix_test(transactions_status_test

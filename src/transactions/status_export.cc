@@ -111,17 +111,21 @@ FamilyTraits CommonTraits(std::string_view type, XmlRecordLayout layout) {
   return t;
 }
 
-// The loop layout of a family whose parts hold no claim payments.
-WriterStatus EmptyLoopLayout(const FieldCatalogue& catalogue, ExportFormat format,
-                             const std::string& target, const WriterOptions& options) {
-  std::vector<WriterColumn> columns = ColumnsFromCatalogue(catalogue);
+}  // namespace
+
+// The parts of these families hold no claim payments: the loop layout has
+// no claims to write.
+WriterStatus FixedCatalogueFamily::WriteLoopLayout(const ExportPart&, ExportFormat format,
+                                                   const std::string& target,
+                                                   const WriterOptions& options) const {
+  const std::vector<WriterColumn> columns = ColumnsFromCatalogue(catalogue_);
   switch (format) {
     case ExportFormat::kCsv: {
       std::string header;
       if (options.header) {
-        for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        for (std::size_t i = 0; i < catalogue_.size(); ++i) {
           if (i == 2) continue;
-          header += catalogue[i].name + (options.separator.empty() ? "," : options.separator);
+          header += catalogue_[i].name + (options.separator.empty() ? "," : options.separator);
         }
         header += "\r\n";
       }
@@ -145,9 +149,8 @@ WriterStatus EmptyLoopLayout(const FieldCatalogue& catalogue, ExportFormat forma
   return WriterStatus::Fail("the X12 loop layout has no ODBC form");
 }
 
-}  // namespace
-
-StatusExportFamily::StatusExportFamily() : traits_(CommonTraits("277", XmlRecordLayout::k277)) {
+StatusExportFamily::StatusExportFamily()
+    : FixedCatalogueFamily(CommonTraits("277", XmlRecordLayout::k277), StatusCatalogue()) {
   for (auto& step : traits_.cleaners) {
     step[Format(ExportFormat::kCsv)] = Cleaner::kCsv;
     step[Format(ExportFormat::kXml)] = Cleaner::kXml;
@@ -160,23 +163,13 @@ std::size_t StatusExportFamily::UnitCount(const ExportPart& part) const {
   return StatusLookup(part.list).ClaimCount();
 }
 
-FieldCatalogue StatusExportFamily::Catalogue(const ExportPart&, CatalogueVariant) const {
-  return StatusCatalogue();
-}
-
 std::unique_ptr<RowSource> StatusExportFamily::Rows(const ExportPart& part,
                                                     const RowRequest& request) const {
   return std::make_unique<StatusRows>(part, request);
 }
 
-WriterStatus StatusExportFamily::WriteLoopLayout(const ExportPart&, ExportFormat format,
-                                                 const std::string& target,
-                                                 const WriterOptions& options) const {
-  return EmptyLoopLayout(StatusCatalogue(), format, target, options);
-}
-
 EligibilityExportFamily::EligibilityExportFamily()
-    : traits_(CommonTraits("271", XmlRecordLayout::k271)) {
+    : FixedCatalogueFamily(CommonTraits("271", XmlRecordLayout::k271), EligibilityCatalogue()) {
   auto& unit = traits_.cleaners[Step(ValueStep::kUnit)];
   unit[Format(ExportFormat::kCsv)] = Cleaner::kXml;
   unit[Format(ExportFormat::kXml)] = Cleaner::kXml;
@@ -195,19 +188,9 @@ std::size_t EligibilityExportFamily::UnitCount(const ExportPart& part) const {
   return SubscriberUnits(part.list).size();
 }
 
-FieldCatalogue EligibilityExportFamily::Catalogue(const ExportPart&, CatalogueVariant) const {
-  return EligibilityCatalogue();
-}
-
 std::unique_ptr<RowSource> EligibilityExportFamily::Rows(const ExportPart& part,
                                                          const RowRequest& request) const {
   return std::make_unique<EligibilityRows>(part, request);
-}
-
-WriterStatus EligibilityExportFamily::WriteLoopLayout(const ExportPart&, ExportFormat format,
-                                                      const std::string& target,
-                                                      const WriterOptions& options) const {
-  return EmptyLoopLayout(EligibilityCatalogue(), format, target, options);
 }
 
 HandlerResult ExportStatusPart(const ExportFamily& family, const HandlerInput& input) {

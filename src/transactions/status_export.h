@@ -23,44 +23,46 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "export/engine.h"
 #include "transactions/status_handler.h"
 
 namespace ardentix::transactions {
 
-class StatusExportFamily : public ExportFamily {
+// What the two families share: traits, a fixed catalogue and the loop
+// layout without claims.
+class FixedCatalogueFamily : public ExportFamily {
  public:
-  StatusExportFamily();
+  FixedCatalogueFamily(FamilyTraits traits, const FieldCatalogue& catalogue)
+      : traits_(std::move(traits)), catalogue_(catalogue) {}
   const FamilyTraits& traits() const override { return traits_; }
-  std::size_t UnitCount(const ExportPart& part) const override;
   std::string ClaimType(const ExportPart&) const override { return {}; }
-  FieldCatalogue Catalogue(const ExportPart& part, CatalogueVariant variant) const override;
-  std::unique_ptr<RowSource> Rows(const ExportPart& part, const RowRequest& request) const override;
+  FieldCatalogue Catalogue(const ExportPart&, CatalogueVariant) const override {
+    return catalogue_;
+  }
   bool HasLoopLayout() const override { return true; }
   WriterStatus WriteLoopLayout(const ExportPart& part, ExportFormat format,
                                const std::string& target,
                                const WriterOptions& options) const override;
 
- private:
+ protected:
   FamilyTraits traits_;
+  const FieldCatalogue& catalogue_;
 };
 
-class EligibilityExportFamily : public ExportFamily {
+class StatusExportFamily : public FixedCatalogueFamily {
+ public:
+  StatusExportFamily();
+  std::size_t UnitCount(const ExportPart& part) const override;
+  std::unique_ptr<RowSource> Rows(const ExportPart& part, const RowRequest& request) const override;
+};
+
+class EligibilityExportFamily : public FixedCatalogueFamily {
  public:
   EligibilityExportFamily();
-  const FamilyTraits& traits() const override { return traits_; }
   std::size_t UnitCount(const ExportPart& part) const override;
-  std::string ClaimType(const ExportPart&) const override { return {}; }
-  FieldCatalogue Catalogue(const ExportPart& part, CatalogueVariant variant) const override;
   std::unique_ptr<RowSource> Rows(const ExportPart& part, const RowRequest& request) const override;
-  bool HasLoopLayout() const override { return true; }
-  WriterStatus WriteLoopLayout(const ExportPart& part, ExportFormat format,
-                               const std::string& target,
-                               const WriterOptions& options) const override;
-
- private:
-  FamilyTraits traits_;
 };
 
 // Runs the export dialog of a family over the handler's part: unattended

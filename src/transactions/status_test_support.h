@@ -98,6 +98,25 @@ inline std::string Golden(std::string_view name, const std::string& actual) {
   return ReadWholeFile(path).value_or("<missing golden " + path.string() + ">");
 }
 
+// qpdf accepts the PDF and pdftotext finds each text in it; a missing tool
+// skips its check with a line on stdout. Returns a failure text or empty text.
+inline std::string CheckPdf(const fs::path& pdf, std::initializer_list<std::string_view> texts) {
+  const std::string file = Quote(pdf.string());
+  if (!HaveProgram("qpdf")) {
+    std::printf("qpdf not installed: the PDF check is skipped\n");
+  } else if (const CommandResult check = Shell("qpdf --check " + file); check.status != 0) {
+    return "qpdf --check: " + check.output;
+  }
+  if (!HaveProgram("pdftotext")) return {};
+  const CommandResult text = Shell("pdftotext " + file + " -");
+  for (std::string_view t : texts) {
+    if (text.output.find(t) == std::string::npos) {
+      return "no \"" + std::string(t) + "\" in " + text.output;
+    }
+  }
+  return {};
+}
+
 }  // namespace ardentix::transactions::testing
 
 #endif  // ARDENTIX_TRANSACTIONS_STATUS_TEST_SUPPORT_H_

@@ -1,6 +1,7 @@
 #include "transactions/text_message.h"
 
 #include "transactions/status_report.h"
+#include "transactions/status_windows.h"
 
 namespace ardentix::transactions {
 
@@ -43,22 +44,13 @@ std::unique_ptr<ui::Dialog> BuildTextMessageWindow(const HandlerInput& input) {
   d.AddLabel("title_label", "Message Title :  ", ui::Cells(1, 2, 1, 66));
   d.AddLabel("title", "      " + TextMessageTitle(input.list), ui::Cells(2.5, 2, 1, 66));
   d.AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
-  d.AddButton("view_data", "View Data", ui::Cells(26, 14, 1.5, 12));
+  AddViewData(d, input, ui::Cells(26, 14, 1.5, 12));
   d.AddButton("print", "Print", ui::Cells(26, 28, 1.5, 10));
   d.OnClick("exit", [](ui::Dialog& dlg, const ui::Event&) { dlg.Close(0); });
-  if (input.actions.view_data) {
-    d.OnClick("view_data",
-              [&input](ui::Dialog&, const ui::Event&) { input.actions.view_data(input.list); });
-  } else {
-    d.SetEnabled("view_data", false);
-  }
-  if (input.actions.print_message) {
-    d.OnClick("print", [&input](ui::Dialog&, const ui::Event&) {
-      input.actions.print_message(TextMessageLines(input.list));
-    });
-  } else {
-    d.SetEnabled("print", false);
-  }
+  OnClickOrDisable(d, "print", static_cast<bool>(input.actions.print_message),
+                   [&input](ui::Dialog&, const ui::Event&) {
+                     input.actions.print_message(TextMessageLines(input.list));
+                   });
   return dialog;
 }
 
