@@ -98,5 +98,24 @@ TEST(StatusLookup, LoopsSpellingsAndDateForms) {
   EXPECT_EQ(StatusLookup(received.list).Value(1, "DATERECEIVEIVED"), "01/15/2023");
 }
 
+// The sets of one interchange merged into one part: claim 2 is the second
+// set's subscriber, found although its set numbers its claims from 1 again,
+// and the first set's last claim does not reach into the second set.
+TEST(StatusLookup, ClaimsOfSeveralSetsInOnePart) {
+  const x12::X12File file =
+      LoadText({"GS*HN*S*R*20230101*1200*1*X*005010X212", "ST*277*1", "HL*1**20*1",
+                "NM1*PR*2*FIRST PAYER", "HL*2*1*22*0", "NM1*IL*1*ONE*ANN", "SE*6*1", "ST*277*2",
+                "HL*1**20*1", "NM1*PR*2*SECOND PAYER", "HL*2*1*22*0", "NM1*IL*1*TWO*BEN",
+                "DTP*472*D8*20230301", "SE*7*2", "GE*2*1"});
+  const StatusLookup lookup(file.list);
+  ASSERT_EQ(lookup.ClaimCount(), 2u);
+  EXPECT_EQ(file.list.SetClaimNo(lookup.Unit(2).begin), 1u);  // what the loader wrote
+  EXPECT_EQ(lookup.Value(2, "SUBLNAME"), "TWO");
+  EXPECT_EQ(lookup.Value(1, "PAYER"), "FIRST PAYER");
+  EXPECT_EQ(lookup.Value(2, "PAYER"), "SECOND PAYER");
+  EXPECT_EQ(lookup.Value(1, "DATEOFSERVICE"), "");
+  EXPECT_EQ(lookup.Value(2, "DATEOFSERVICE"), "03/01/2023");
+}
+
 }  // namespace
 }  // namespace ardentix::transactions

@@ -16,6 +16,6 @@ ardentix_library(transactions_status
           acknowledgment.cc text_message.cc
   DEPS status_fields export pdf ui x12 common)
 ardentix_test(transactions_status_test
-  SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc status_export_test.cc
-          status_corpus_test.cc
+  SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc text_message_test.cc
+          status_export_test.cc status_corpus_test.cc
   DEPS transactions_status)
