@@ -31,7 +31,7 @@ namespace ardentix::transactions {
 std::vector<std::string> AcknowledgmentReportLines(const AcknowledgmentData& data);
 HandlerResult AcknowledgmentReport(const AcknowledgmentData& data, ReportForm form, PdfWriter* pdf);
 
-// The window as a dialog model over `data` (which must outlive it).
+// The window as a dialog model over `data` and `input` (which must outlive it).
 std::unique_ptr<ui::Dialog> BuildAcknowledgmentWindow(const AcknowledgmentData& data,
                                                       const HandlerInput& input);
 

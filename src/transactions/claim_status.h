@@ -63,6 +63,8 @@ HandlerResult StatusReport(const StatusLookup& lookup, ReportForm form, PdfWrite
 // match that was not found, with the loader's reason as summary.
 AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::path& file);
 
+// The windows, as dialog models over `lookup` and `input` (which must
+// outlive them).
 std::unique_ptr<ui::Dialog> BuildStatusDetailWindow(const StatusLookup& lookup, std::size_t c,
                                                     const HandlerInput& input);
 std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,

@@ -52,7 +52,8 @@ std::vector<std::string> EligibilityDetailLines(const EligibilityLookup& lookup,
 HandlerResult EligibilityReport(const EligibilityLookup& lookup, std::string_view type,
                                 ReportForm form, PdfWriter* pdf);
 
-// The windows, as dialog models over `lookup` (which must outlive them).
+// The windows, as dialog models over `lookup` and `input` (which must
+// outlive them).
 std::unique_ptr<ui::Dialog> BuildEligibilityDetailWindow(const EligibilityLookup& lookup,
                                                          std::size_t c, std::string_view type,
                                                          const WindowActions& actions);

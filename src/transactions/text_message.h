@@ -27,6 +27,7 @@ std::vector<std::string> TextMessageLines(const x12::SegmentList& list);
 // message lines, in a report form (PDF: a page drawn into `pdf`).
 HandlerResult TextMessageReport(const x12::SegmentList& list, ReportForm form, PdfWriter* pdf);
 
+// The window as a dialog model over `input` (which must outlive it).
 std::unique_ptr<ui::Dialog> BuildTextMessageWindow(const HandlerInput& input);
 
 HandlerResult TextMessageHandler(const HandlerInput& input);
