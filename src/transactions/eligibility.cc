@@ -172,24 +172,24 @@ HandlerResult EligibilityReport(const EligibilityLookup& lookup, std::string_vie
                            " report was not drawn");
     return result;
   }
-  auto section = [&](std::string_view heading, std::span<const std::string> headings_rows,
+  auto section = [&](std::string_view heading, std::span<const std::string> row_lines,
                      std::size_t c) {
     const std::vector<std::string> detail = EligibilityDetailLines(lookup, c, type);
     switch (form) {
       case ReportForm::kHtml:
-        for (const std::string& row : headings_rows) {
+        for (const std::string& row : row_lines) {
           result.text += "<B>" + EscapeHtml(row) + "</B><BR>";
         }
         AppendReportLines(result.text, form, detail);
         return;
       case ReportForm::kText:
       case ReportForm::kRtf:
-        AppendReportLines(result.text, form, headings_rows);
+        AppendReportLines(result.text, form, row_lines);
         AppendReportLines(result.text, form, detail);
         return;
       case ReportForm::kPdf: {
         std::vector<std::string> lines;
-        if (heading.empty()) lines.assign(headings_rows.begin(), headings_rows.end());
+        if (heading.empty()) lines.assign(row_lines.begin(), row_lines.end());
         lines.insert(lines.end(), detail.begin(), detail.end());
         const PdfStatus status = DrawReportPage(*pdf, heading, lines, heading.empty() ? 750 : 718);
         if (!status.ok()) {
