@@ -72,8 +72,8 @@ std::unique_ptr<ui::Dialog> BuildAcknowledgmentWindow(const AcknowledgmentData& 
 
 HandlerResult AcknowledgmentHandler(const HandlerInput& input) {
   const AcknowledgmentData data = ReadAcknowledgment(input.list);
-  if (const std::optional<ReportForm> form = ReportFormOf(input.mode)) {
-    return AcknowledgmentReport(data, *form, input.pdf);
+  if (const std::optional<ReportForm> form = viewer::ReportFormatOfMode(input.mode)) {
+    return AcknowledgmentReport(data, *form, input.run.pdf);
   }
   HandlerResult result;
   if (input.mode == x12::DispatchMode::kExport) {
@@ -85,7 +85,7 @@ HandlerResult AcknowledgmentHandler(const HandlerInput& input) {
   }
   if (x12::IsUnattendedMode(input.mode)) return result;
   std::unique_ptr<ui::Dialog> window = BuildAcknowledgmentWindow(data, input);
-  input.ui.RunModal(*window);
+  input.run.ui.RunModal(*window);
   return result;
 }
 

@@ -156,13 +156,14 @@ TEST(AcknowledgmentReport, DrawsHeaderAndErrorsIntoThePdf) {
 TEST(AcknowledgmentWindow, ShowsTheValuesTopToBottomAndTheErrorList) {
   x12::X12File file = LoadFixture("997_errors.x12");
   ui::ScriptedUi ui;
+  testing::QuietRun run(ui);
   x12::ParseSpec spec;
   int sheets = 0;
-  HandlerInput input{.list = file.list,
+  HandlerInput input{.run = run.run,
+                     .list = file.list,
                      .index = file.index,
                      .transaction_type = "997",
                      .mode = x12::DispatchMode::kView,
-                     .ui = ui,
                      .spec = spec};
   input.actions.print_acknowledgment = [&](const AcknowledgmentData& data) {
     sheets += data.ErrorCount() == 2;

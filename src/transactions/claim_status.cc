@@ -7,6 +7,7 @@
 #include "transactions/status_export.h"
 #include "transactions/status_report.h"
 #include "transactions/status_windows.h"
+#include "viewer/report_text.h"
 #include "x12/loader.h"
 
 namespace ardentix::transactions {
@@ -233,7 +234,7 @@ HandlerResult StatusReport(const StatusLookup& lookup, ReportForm form, PdfWrite
     const std::vector<std::string> detail = StatusDetailLines(lookup, c, lists);
     switch (form) {
       case ReportForm::kHtml:
-        result.text += "<H3>" + EscapeHtml(row) + "</H3>";
+        result.text += "<H3>" + viewer::EscapeHtml(row) + "</H3>";
         AppendReportLines(result.text, form, detail);
         result.text += "<HR>";
         break;
@@ -259,8 +260,9 @@ HandlerResult StatusReport(const StatusLookup& lookup, ReportForm form, PdfWrite
   return result;
 }
 
-AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::path& file) {
-  const x12::X12File ack = x12::LoadX12File(file, false);
+AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::path& file,
+                                ui::Ui* ui) {
+  const x12::X12File ack = x12::LoadX12File(file, ui);
   if (!ack.status.ok || ack.list.empty()) {
     AckMatch m;
     m.summary =
@@ -307,7 +309,7 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
     if (row < 0 || static_cast<std::size_t>(row) >= lookup.ClaimCount()) return;
     std::unique_ptr<ui::Dialog> detail =
         BuildStatusDetailWindow(lookup, static_cast<std::size_t>(row) + 1, input);
-    input.ui.RunModal(*detail);
+    input.run.ui.RunModal(*detail);
   };
   d.OnClick("select", [open_detail](ui::Dialog& dlg, const ui::Event&) {
     open_detail(dlg.At("rows").Selection());
@@ -327,11 +329,11 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
     chooser.title = "Select 997 File";
     chooser.folder = input.dialog_folder;
     chooser.masks = {"*.*"};
-    const std::optional<std::string> file = input.ui.ChooseFile(chooser);
+    const std::optional<std::string> file = input.run.ui.ChooseFile(chooser);
     if (!file || file->empty()) return;
-    const AckMatch match = LoadAcknowledgmentOnto(input.list, *file);
+    const AckMatch match = LoadAcknowledgmentOnto(input.list, *file, &input.run.ui);
     if (!match.found) {
-      input.ui.Message(match.summary, "997/999", ui::MessageIcon::kWarning);
+      input.run.ui.Message(match.summary, "997/999", ui::MessageIcon::kWarning);
       return;
     }
     dlg.SetText("ack", match.summary);
@@ -341,13 +343,13 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
 
 HandlerResult ClaimStatusHandler(const HandlerInput& input) {
   const StatusLookup lookup(input.list);
-  if (const std::optional<ReportForm> form = ReportFormOf(input.mode)) {
-    return StatusReport(lookup, *form, input.pdf, input.field_lists);
+  if (const std::optional<ReportForm> form = viewer::ReportFormatOfMode(input.mode)) {
+    return StatusReport(lookup, *form, input.run.pdf, input.field_lists);
   }
   if (input.mode == x12::DispatchMode::kExport) return ExportStatusPart(StatusExport(), input);
   if (x12::IsUnattendedMode(input.mode)) return {};
   std::unique_ptr<ui::Dialog> window = BuildStatusListingWindow(lookup, input);
-  input.ui.RunModal(*window);
+  input.run.ui.RunModal(*window);
   return {};
 }
 

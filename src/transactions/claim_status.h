@@ -58,10 +58,12 @@ std::vector<std::string> StatusDetailLines(const StatusLookup& lookup, std::size
 HandlerResult StatusReport(const StatusLookup& lookup, ReportForm form, PdfWriter* pdf,
                            const FieldLists* lists);
 
-// Loads the acknowledgment file `file` and applies it to `part` (notes on
-// its records). Returns the match; a file that cannot be loaded gives a
-// match that was not found, with the loader's reason as summary.
-AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::path& file);
+// Loads the acknowledgment file `file` (its read failures shown on `ui`
+// when given) and applies it to `part` (notes on its records). Returns the
+// match; a file that cannot be loaded gives a match that was not found,
+// with the loader's reason as summary.
+AckMatch LoadAcknowledgmentOnto(x12::SegmentList& part, const std::filesystem::path& file,
+                                ui::Ui* ui = nullptr);
 
 // The windows, as dialog models over `lookup` and `input` (which must
 // outlive them).

@@ -133,17 +133,18 @@ TEST(StatusReport, DrawsAPagePerClaimIntoThePdf) {
 class StatusWindowTest : public ::testing::Test {
  protected:
   HandlerResult Run(x12::DispatchMode mode = x12::DispatchMode::kView) {
-    HandlerInput input{.list = file_.list,
+    HandlerInput input{.run = run_.run,
+                       .list = file_.list,
                        .index = file_.index,
                        .transaction_type = "277",
                        .mode = mode,
-                       .ui = ui_,
                        .spec = spec_,
                        .actions = actions_};
     return ClaimStatusHandler(input);
   }
   x12::X12File file_ = LoadFixture("277_three_claims.x12");
   ui::ScriptedUi ui_;
+  testing::QuietRun run_{ui_};
   x12::ParseSpec spec_;
   WindowActions actions_;
 };

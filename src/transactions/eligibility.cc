@@ -8,6 +8,7 @@
 #include "transactions/status_export.h"
 #include "transactions/status_report.h"
 #include "transactions/status_windows.h"
+#include "viewer/report_text.h"
 
 namespace ardentix::transactions {
 
@@ -178,7 +179,7 @@ HandlerResult EligibilityReport(const EligibilityLookup& lookup, std::string_vie
     switch (form) {
       case ReportForm::kHtml:
         for (const std::string& row : row_lines) {
-          result.text += "<B>" + EscapeHtml(row) + "</B><BR>";
+          result.text += "<B>" + viewer::EscapeHtml(row) + "</B><BR>";
         }
         AppendReportLines(result.text, form, detail);
         return;
@@ -240,7 +241,7 @@ std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLooku
     if (row < 0 || c > count) return;
     std::unique_ptr<ui::Dialog> detail =
         BuildEligibilityDetailWindow(lookup, c, type, input.actions);
-    input.ui.RunModal(*detail);
+    input.run.ui.RunModal(*detail);
   };
   d.OnClick("select", [open_detail](ui::Dialog& dlg, const ui::Event&) {
     open_detail(dlg.At("rows").Selection());
@@ -257,8 +258,8 @@ std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLooku
 HandlerResult EligibilityHandler(const HandlerInput& input) {
   const EligibilityLookup lookup(input.list);
   const std::string type = TypeOf(input);
-  if (const std::optional<ReportForm> form = ReportFormOf(input.mode)) {
-    return EligibilityReport(lookup, type, *form, input.pdf);
+  if (const std::optional<ReportForm> form = viewer::ReportFormatOfMode(input.mode)) {
+    return EligibilityReport(lookup, type, *form, input.run.pdf);
   }
   HandlerResult result;
   switch (input.mode) {
@@ -281,7 +282,7 @@ HandlerResult EligibilityHandler(const HandlerInput& input) {
   }
   if (x12::IsUnattendedMode(input.mode)) return result;
   std::unique_ptr<ui::Dialog> window = BuildEligibilityListingWindow(lookup, input);
-  input.ui.RunModal(*window);
+  input.run.ui.RunModal(*window);
   return result;
 }
 

@@ -197,11 +197,11 @@ TEST(EligibilityReport, DrawsAPagePerSubscriberIntoThePdf) {
 class EligibilityHandlerTest : public ::testing::Test {
  protected:
   HandlerResult Run(x12::DispatchMode mode, std::string type = "271") {
-    HandlerInput input{.list = file_.list,
+    HandlerInput input{.run = run_.run,
+                       .list = file_.list,
                        .index = file_.index,
                        .transaction_type = std::move(type),
                        .mode = mode,
-                       .ui = ui_,
                        .spec = spec_,
                        .file_name = "elig.x12",
                        .actions = actions_};
@@ -209,6 +209,7 @@ class EligibilityHandlerTest : public ::testing::Test {
   }
   x12::X12File file_ = LoadFixture("271_three_subscribers.x12");
   ui::ScriptedUi ui_;
+  testing::QuietRun run_{ui_};
   x12::ParseSpec spec_;
   WindowActions actions_;
 };

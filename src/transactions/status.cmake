@@ -10,11 +10,11 @@ ardentix_test(status_fields_test
   SOURCES status_codes_test.cc eligibility_lookup_test.cc claim_status_lookup_test.cc
   DEPS status_fields)
 
-# The handlers: report text, windows, exports.
+# The handlers: report text, windows, exports, and their registration.
 ardentix_library(transactions_status
   SOURCES status_handler.cc status_report.cc status_windows.cc status_export.cc eligibility.cc claim_status.cc
           acknowledgment.cc text_message.cc
-  DEPS status_fields export pdf ui x12 common)
+  DEPS status_fields viewer export logs pdf ui x12 common)
 ardentix_test(transactions_status_test
   SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc text_message_test.cc
           status_export_test.cc status_corpus_test.cc

@@ -87,9 +87,12 @@ TEST(StatusCorpus, EveryFileReportsAndExports) {
   const fs::path root = ARDENTIX_SAMPLES_DIR;
   if (!fs::is_directory(root / "files")) GTEST_SKIP() << "sample folder " << root << " is absent";
   const auto manifest = ReadManifest(root / "MANIFEST.tsv");
-  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
-  ui::SetMetersOff(true);
+  ui::HeadlessUi headless(nullptr);
+  headless.meters().SetOff(true);
   testing::ScratchFolder dir;
+  testing::QuietRun quiet(headless);
+  quiet.run.working_folder = dir.path();
+  quiet.run.options = ScanRunOptions("HO,OW");
   std::size_t files = 0, exports = 0;
   for (const auto& [name, row] : manifest) {
     const std::string type = row.st01.substr(0, 3);
@@ -100,7 +103,7 @@ TEST(StatusCorpus, EveryFileReportsAndExports) {
     SCOPED_TRACE(name);
     const fs::path path = root / "files" / name;
     const std::string bytes = ReadWholeFile(path).value_or("");
-    x12::X12File file = x12::LoadX12File(path, false);
+    x12::X12File file = x12::LoadX12File(path);
     ASSERT_TRUE(file.status.ok) << file.status.message;
     ++files;
     std::size_t sets = 0;
@@ -114,13 +117,12 @@ TEST(StatusCorpus, EveryFileReportsAndExports) {
     spec.destination_folder = dir.path().string();
     spec.destination_file = "out";
     spec.parse_options = "HO,OW";
-    HandlerInput input{.list = file.list,
+    HandlerInput input{.run = quiet.run,
+                       .list = file.list,
                        .index = file.index,
                        .transaction_type = type,
-                       .ui = ui::CurrentUi(),
                        .spec = spec,
-                       .file_name = path.string(),
-                       .working_folder = dir.path()};
+                       .file_name = path.string()};
     auto run = [&](x12::DispatchMode mode) {
       input.mode = mode;
       if (type == "997" || type == "999") return AcknowledgmentHandler(input);
@@ -135,10 +137,10 @@ TEST(StatusCorpus, EveryFileReportsAndExports) {
     }
     PdfWriter pdf([] { return PdfDateTime{2023, 1, 1, 0, 0, 0}; });
     ASSERT_TRUE(pdf.Open(dir / "out.pdf").ok());
-    input.pdf = &pdf;
+    quiet.run.pdf = &pdf;
     EXPECT_FALSE(run(x12::DispatchMode::kReportPdf).failed);
     EXPECT_TRUE(pdf.Close().ok());
-    input.pdf = nullptr;
+    quiet.run.pdf = nullptr;
 
     if (type == "997" || type == "999") {
       EXPECT_EQ(ReadAcknowledgment(file.list).ErrorCount(), raw.segment_errors);
@@ -170,8 +172,6 @@ TEST(StatusCorpus, EveryFileReportsAndExports) {
     EXPECT_EQ(lines, units + 1);
     ++exports;
   }
-  ui::SetMetersOff(false);
-  SetCurrentMapFile({});
   EXPECT_GT(files, 40u);
   EXPECT_GT(exports, 20u);
   std::printf("%zu files reported, %zu exported\n", files, exports);

@@ -6,7 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "export/export_dialog.h"
-#include "parse/logs.h"
+#include "logs/logs.h"
 #include "transactions/claim_status_lookup.h"
 #include "transactions/eligibility_lookup.h"
 #include "transactions/status_catalogues.h"
@@ -194,15 +194,13 @@ std::unique_ptr<RowSource> EligibilityExportFamily::Rows(const ExportPart& part,
 }
 
 HandlerResult ExportStatusPart(const ExportFamily& family, const HandlerInput& input) {
-  const ExportPart part{input.list, input.index, input.transaction_type, input.mode, input.spec,
-                        3,          input.join};
+  const ExportPart part{input.list, input.index, input.transaction_type, input.mode, input.spec, 3,
+                        input.part, input.parts};
   ExportDialogRequest request;
   request.file_name = input.file_name;
   request.dialog_folder = input.dialog_folder;
-  request.base_folder = input.base_folder;
-  request.working_folder = input.working_folder;
   request.purpose = ExportPurpose::kExport;
-  const ExportDialogResult result = ExportDialog(family, part, request);
+  const ExportDialogResult result = ExportDialog(input.run, family, part, request);
   HandlerResult out;
   if (result.units == 0) {
     out.notes.push_back("No " + input.transaction_type +

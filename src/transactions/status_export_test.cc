@@ -26,12 +26,8 @@ using ::testing::Not;
 class StatusExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetCurrentMapFile({});
-    ui::SetMetersOff(true);
-  }
-  void TearDown() override {
-    SetCurrentMapFile({});
-    ui::SetMetersOff(false);
+    headless_.meters().SetOff(true);
+    run_.run.working_folder = dir_.path();
   }
 
   HandlerResult Export(const std::string& fixture, const std::string& type,
@@ -43,17 +39,17 @@ class StatusExportTest : public ::testing::Test {
     spec_.destination_folder = destination.empty() ? dir_.path().string() : destination;
     spec_.parse_options = options;
     spec_.destination_file = name;
+    run_.run.options = ScanRunOptions(options);
+    run_.run.ini = ReadWholeFile(dir_ / "qv.ini").value_or("");
     const std::string st01(file_.list.Element(3, 1));
-    HandlerInput input{.list = file_.list,
+    HandlerInput input{.run = run_.run,
+                       .list = file_.list,
                        .index = file_.index,
                        .transaction_type = st01,
                        .mode = x12::DispatchMode::kExport,
-                       .ui = ui::CurrentUi(),
                        .spec = spec_,
                        .file_name = spec_.source_file,
-                       .dialog_folder = "DLG",
-                       .base_folder = "BASE",
-                       .working_folder = dir_.path()};
+                       .dialog_folder = "DLG"};
     return st01 == "277" ? ClaimStatusHandler(input) : EligibilityHandler(input);
   }
   std::string Read(const std::string& name) const {
@@ -64,7 +60,8 @@ class StatusExportTest : public ::testing::Test {
   }
 
   testing::ScratchFolder dir_;
-  ui::ScopedUi scoped_{std::make_unique<ui::HeadlessUi>(nullptr)};
+  ui::HeadlessUi headless_{nullptr};
+  testing::QuietRun run_{headless_};
   x12::X12File file_;
   x12::ParseSpec spec_;
 };

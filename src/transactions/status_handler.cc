@@ -4,37 +4,28 @@
 
 namespace ardentix::transactions {
 
-std::optional<ReportForm> ReportFormOf(x12::DispatchMode mode) {
-  switch (mode) {
-    case x12::DispatchMode::kReportText:
-      return ReportForm::kText;
-    case x12::DispatchMode::kReportHtml:
-      return ReportForm::kHtml;
-    case x12::DispatchMode::kReportRtf:
-      return ReportForm::kRtf;
-    case x12::DispatchMode::kReportPdf:
-      return ReportForm::kPdf;
-    default:
-      return std::nullopt;
-  }
-}
-
-HandlerInput InputFromContext(x12::DispatchContext& c, ui::Ui& ui, PdfWriter* pdf,
-                              std::filesystem::path working_folder, WindowActions actions) {
-  return HandlerInput{.list = c.list,
+HandlerInput InputFromContext(x12::DispatchContext& c, WindowActions actions) {
+  return HandlerInput{.run = c.run,
+                      .list = c.list,
                       .index = c.index,
                       .transaction_type = c.transaction_type,
                       .mode = c.mode,
-                      .ui = ui,
-                      .pdf = pdf,
                       .spec = c.spec,
                       .file_name = c.file_name,
                       .dialog_folder = c.dialog_folder,
-                      .base_folder = c.base_folder,
-                      .working_folder = std::move(working_folder),
                       .field_lists = &c.field_lists,
-                      .join = c.join,
+                      .part = c.part,
+                      .parts = c.parts,
                       .actions = std::move(actions)};
+}
+
+x12::PartOutcome OutcomeOf(HandlerResult result, RunContext& run) {
+  for (const std::string& note : result.notes) run.reporter.Step(" - " + note);
+  if (result.failed) {
+    return x12::PartOutcome::Failed(result.notes.empty() ? "the part could not be processed"
+                                                         : result.notes.front());
+  }
+  return x12::PartOutcome::Done(std::move(result.text));
 }
 
 }  // namespace ardentix::transactions

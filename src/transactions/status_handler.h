@@ -3,20 +3,21 @@
 // listing, a test).
 //
 //  - HandlerInput: the part and everything a handler reads, passed in: the
-//    ui to show windows on (modes below 100 only), the open PDF document of
-//    mode 103, the ParseSpec and folders of an export, the viewer field
-//    lists of qv.ini, and the actions of buttons that belong to other
-//    screens (segment listing, printing, report formatter).
+//    run (its ui to show windows on in the modes below 100, the PDF document
+//    it opened for mode 103, its working folder, options, map and output
+//    for exports), the ParseSpec, the viewer field lists of qv.ini, and the
+//    actions of buttons that belong to other screens (segment listing,
+//    printing, report formatter).
 //  - HandlerResult: the text of the mode, the notes a window or message
 //    box would have shown (unattended modes show none: the caller logs
 //    them) and whether the run failed to do what was asked.
-//  - ReportFormOf: the form of report text a mode asks for.
+//  - ReportForm: the form of report text a mode asks for (the viewer's
+//    report formats; viewer::ReportFormatOfMode gives it for a mode).
 //  - InputFromContext: the input from a dispatcher's context.
 #ifndef ARDENTIX_TRANSACTIONS_STATUS_HANDLER_H_
 #define ARDENTIX_TRANSACTIONS_STATUS_HANDLER_H_
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,8 +26,10 @@
 
 #include "print/pdf_writer.h"
 #include "ui/ui.h"
+#include "viewer/report_text.h"
 #include "x12/dispatch.h"
 #include "x12/parse_spec.h"
+#include "x12/run_context.h"
 #include "x12/segment_list.h"
 
 namespace ardentix::transactions {
@@ -51,19 +54,19 @@ struct WindowActions {
 using FieldLists = std::array<std::vector<std::string>, 12>;  // viewer requests 100..111
 
 struct HandlerInput {
+  // The run: ui, pdf (the open document of mode 103), working folder (maps
+  // and logs of exports), options, map file and output session.
+  RunContext& run;
   x12::SegmentList& list;  // the part; the status listing writes acknowledgment notes into it
   const x12::ClaimIndex& index;
   std::string transaction_type;  // ST01 of the part's first set
   x12::DispatchMode mode = x12::DispatchMode::kView;
-  ui::Ui& ui;
-  PdfWriter* pdf = nullptr;  // the open document (mode 103)
   const x12::ParseSpec& spec;
   std::string file_name;
   std::string dialog_folder;
-  std::string base_folder;
-  std::filesystem::path working_folder;     // maps and logs of exports (empty: current folder)
   const FieldLists* field_lists = nullptr;  // nullptr: none configured
-  x12::OutputJoiner* join = nullptr;
+  std::size_t part = 1;                     // the part's number among the file's parts
+  std::size_t parts = 1;
   WindowActions actions;
 };
 
@@ -73,13 +76,14 @@ struct HandlerResult {
   bool failed = false;
 };
 
-enum class ReportForm { kText, kHtml, kRtf, kPdf };
-// Modes 100 to 103; nullopt for every other mode.
-std::optional<ReportForm> ReportFormOf(x12::DispatchMode mode);
+using ReportForm = viewer::ReportFormat;
 
 // The input from a dispatcher's context (which must outlive it).
-HandlerInput InputFromContext(x12::DispatchContext& context, ui::Ui& ui, PdfWriter* pdf,
-                              std::filesystem::path working_folder, WindowActions actions = {});
+HandlerInput InputFromContext(x12::DispatchContext& context, WindowActions actions = {});
+
+// What the dispatcher is told: the text, kFailed with the first note as
+// its reason, kDone otherwise. Every note goes to the run's log as a step.
+x12::PartOutcome OutcomeOf(HandlerResult result, RunContext& run);
 
 }  // namespace ardentix::transactions
 

@@ -1,39 +1,9 @@
 #include "transactions/status_report.h"
 
 #include "print/pdf_report_lines.h"
+#include "viewer/report_text.h"
 
 namespace ardentix::transactions {
-
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
-
-std::string EscapeRtf(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\\' || c == '{' || c == '}') out.push_back('\\');
-    out.push_back(c);
-  }
-  return out;
-}
 
 void AppendReportLine(std::string& out, ReportForm form, std::string_view line) {
   switch (form) {
@@ -41,10 +11,12 @@ void AppendReportLine(std::string& out, ReportForm form, std::string_view line) 
       out.append(line).append("\r\n");
       return;
     case ReportForm::kHtml:
-      out.append(EscapeHtml(line)).append("<BR>");
+      viewer::AppendEscapedHtml(out, line);
+      out.append("<BR>");
       return;
     case ReportForm::kRtf:
-      out.append(EscapeRtf(line)).append("\\par\r\n");
+      viewer::AppendEscapedRtf(out, line);
+      out.append("\\par\r\n");
       return;
     case ReportForm::kPdf:
       return;

@@ -5,7 +5,10 @@
 //  - HTML: each line followed by "<BR>"; "&", "<" and ">" of the data are
 //    written as entities, so a value can never open a tag.
 //  - RTF: each line followed by "\par" and CR LF; "\", "{" and "}" of the
-//    data are escaped with a backslash.
+//    data are escaped with a backslash, control bytes and bytes from 0x80 up
+//    written as \'hh.
+// The escaping is the viewer's (viewer/report_text.h); the line ends are
+// these handlers' own (the segment listing ends its RTF lines "\par ").
 //  - PDF: lines are drawn into the open document with the report-lines
 //    layout (x 20, 12 points apart, a new page before y 40).
 // Markup a handler writes itself (a heading, a rule) goes into the text as it
@@ -22,9 +25,6 @@
 #include "transactions/status_handler.h"
 
 namespace ardentix::transactions {
-
-std::string EscapeHtml(std::string_view text);
-std::string EscapeRtf(std::string_view text);
 
 // Appends one line of data in `form` (Text, HTML or RTF; nothing for PDF).
 void AppendReportLine(std::string& out, ReportForm form, std::string_view line);

@@ -1,6 +1,6 @@
 // Shared by the tests of the eligibility, claim status and acknowledgment
 // code: the fixtures of tests/data/status, parts built from segment texts,
-// a scratch folder, and outside programs.
+// a quiet run, a scratch folder, and outside programs.
 #ifndef ARDENTIX_TRANSACTIONS_STATUS_TEST_SUPPORT_H_
 #define ARDENTIX_TRANSACTIONS_STATUS_TEST_SUPPORT_H_
 
@@ -17,7 +17,9 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "ui/ui.h"
 #include "x12/loader.h"
+#include "x12/run_context.h"
 
 namespace ardentix::transactions::testing {
 
@@ -28,8 +30,15 @@ inline fs::path FixturePath(std::string_view name) {
 }
 
 inline x12::X12File LoadFixture(std::string_view name) {
-  return x12::LoadX12File(FixturePath(name), false);
+  return x12::LoadX12File(FixturePath(name));
 }
+
+// A run on `ui` whose log lines are dropped.
+struct QuietRun {
+  explicit QuietRun(ui::Ui& ui) : run(ui, reporter) {}
+  SilentReporter reporter;
+  RunContext run;
+};
 
 // An interchange around the given segments (without terminators), with the
 // repetition separator and version of its ISA.

@@ -64,7 +64,7 @@ HandlerResult TextMessageHandler(const HandlerInput& input) {
   }
   if (x12::IsUnattendedMode(input.mode)) return result;
   std::unique_ptr<ui::Dialog> window = BuildTextMessageWindow(input);
-  input.ui.RunModal(*window);
+  input.run.ui.RunModal(*window);
   return result;
 }
 

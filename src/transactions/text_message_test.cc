@@ -17,16 +17,17 @@ using testing::LoadText;
 class TextMessageTest : public ::testing::Test {
  protected:
   HandlerInput Input(x12::X12File& file, x12::DispatchMode mode) {
-    return HandlerInput{.list = file.list,
+    return HandlerInput{.run = run_.run,
+                        .list = file.list,
                         .index = file.index,
                         .transaction_type = "864",
                         .mode = mode,
-                        .ui = ui_,
                         .spec = spec_,
                         .file_name = "msg.864",
                         .actions = actions_};
   }
   ui::ScriptedUi ui_;
+  testing::QuietRun run_{ui_};
   x12::ParseSpec spec_;
   WindowActions actions_;
 };
