@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
+#include "transactions/status_register.h"
 #include "ui/desktop_start.h"
 #include "ui/headless.h"
 #include "ui/terminal.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   Registry registry;
   RegisterClaims837(registry);
   viewer::RegisterViewer(registry);
+  transactions::RegisterStatus(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
