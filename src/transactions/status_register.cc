@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "common/number.h"
 #include "transactions/acknowledgment.h"
 #include "transactions/claim_status.h"
 #include "transactions/eligibility.h"
@@ -35,6 +36,24 @@ x12::Handler NoExport(std::string what) {
     result.failed = true;
     result.notes.push_back(what + " have no export: nothing was written for " + context.file_name);
     return OutcomeOf(std::move(result), context.run);
+  };
+}
+
+// Mode 109 of a family: the registry's export of the part, with a line in
+// the run's log when the part held no units, so that a run that wrote
+// nothing says why.
+x12::Handler Exported(const ExportFamily& family, std::string units) {
+  return [&family, units = std::move(units)](x12::DispatchContext& context) {
+    x12::PartOutcome outcome = ExportHandler(family, context);
+    if (outcome.status == x12::PartStatus::kNothingToDo) {
+      std::string where = context.file_name;
+      if (context.parts > 1) {
+        where += " (part " + FormatInteger(static_cast<std::int64_t>(context.part)) + " of " +
+                 FormatInteger(static_cast<std::int64_t>(context.parts)) + ")";
+      }
+      context.run.reporter.Step(" - No " + units + " in " + where + ": nothing was exported");
+    }
+    return outcome;
   };
 }
 
@@ -79,6 +98,11 @@ void RegisterStatus(Registry& registry) {
       kView | x12::kReportModes | ModeSet{DispatchMode::kClaimFiles, DispatchMode::kStatusRequests},
       Dispatched(EligibilityHandler));
   registry.AddHandler({"270"}, {DispatchMode::kExport}, Dispatched(EligibilityHandler));
+  // The families' exports are registered with their log line first; the
+  // registry's own handler of each family then never answers, but the
+  // registry still knows the family of the type.
+  registry.AddHandler({"271"}, {DispatchMode::kExport},
+                      Exported(EligibilityExport(), "271 subscriber levels"));
   registry.AddExportFamily({"271"}, EligibilityExport());
 
   // A 276 is shown by the segment listing; it is named here only so that an
@@ -87,6 +111,8 @@ void RegisterStatus(Registry& registry) {
   registry.AddHandler({"276"}, {DispatchMode::kExport}, NoExport("X12 276 status requests"));
 
   registry.AddHandler({"277"}, kView | x12::kReportModes, Dispatched(ClaimStatusHandler));
+  registry.AddHandler({"277"}, {DispatchMode::kExport},
+                      Exported(StatusExport(), "277 claim status levels"));
   registry.AddExportFamily({"277"}, StatusExport());
 
   registry.AddHandler({"997", "999"}, kView | x12::kReportModes | ModeSet{DispatchMode::kExport},

@@ -11,8 +11,9 @@
 //   997, 999  AcknowledgmentHandler (2, 100-103); mode 109 fails with a note.
 //   864       TextMessageHandler (2); mode 109 fails with a note; the reports
 //             hold the segment listing alone.
-// Modes a type is not registered for have no handler: the driver reports
-// that nothing was created.
+// An export of a 271 or 277 part without units writes nothing and says so in
+// the run's log. Modes a type is not registered for have no handler: the
+// driver reports that nothing was created.
 //
 // The windows' buttons that belong to other screens: "View Data" opens the
 // segment listing of the part, "Format" (claim status) runs the report
