@@ -66,7 +66,7 @@ struct Result {
 // Runs the program in `folder` with stdin from /dev/null and no DISPLAY; a
 // run that has not ended after `timeout` is killed.
 inline Result RunProgram(const std::vector<std::string>& args, const fs::path& folder,
-                  std::chrono::seconds timeout = std::chrono::seconds(60)) {
+                         std::chrono::seconds timeout = std::chrono::seconds(60)) {
   TempFolder capture;
   const fs::path err_file = capture / "stderr";
   Result result;
