@@ -18,5 +18,5 @@ ardentix_library(transactions_status
 ardentix_program_library(transactions_status)
 ardentix_test(transactions_status_test
   SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc text_message_test.cc
-          status_export_test.cc status_corpus_test.cc
+          status_export_test.cc status_corpus_test.cc status_register_test.cc
   DEPS transactions_status)
