@@ -58,8 +58,7 @@ std::unique_ptr<ui::Dialog> BuildAcknowledgmentWindow(const AcknowledgmentData& 
     d.AddLabel(label.id, header[label.line], ui::Cells(row, 2, 1, 66));
     row += 1.25;
   }
-  d.AddList("errors", AcknowledgmentErrorLines(data), ui::Cells(row + 0.5, 2, 13, 66)).text =
-      "Error Information";
+  AddTitledList(d, "errors", "Error Information", AcknowledgmentErrorLines(data), row + 0.25, 13);
   d.AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
   d.AddButton("print", "Print", ui::Cells(26, 14, 1.5, 10));
   AddViewData(d, input, ui::Cells(26, 26, 1.5, 12));

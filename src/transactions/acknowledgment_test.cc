@@ -191,7 +191,8 @@ TEST(AcknowledgmentWindow, ShowsTheValuesTopToBottomAndTheErrorList) {
                           "Group Control Number :  4001", "Transaction Set Control Number :  0001",
                           "Transaction Set Acknowledgement Code :  Rejected Advised "
                           "(Functional Group Response)",
-                          "Transaction Set Error Code :  One or more segments in error"));
+                          "Transaction Set Error Code :  One or more segments in error",
+                          "Error Information"));
   EXPECT_EQ(w.Find("errors")->text, "Error Information");
   EXPECT_EQ(w.Find("errors")->items.size(), 10u);
   EXPECT_FALSE(w.Find("view_data")->enabled);

@@ -285,7 +285,7 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
                                              ui::Units::kDesignWidth, ui::Units::kDesignHeight);
   ui::Dialog& d = *dialog;
   std::vector<std::string> rows = StatusRows(lookup, input.field_lists);
-  d.AddList("rows", rows, ui::Cells(1, 2, 22, 66)).text = "Response";
+  AddTitledList(d, "rows", "Response", rows, 0.5, 22.5);
   d.SetSelection("rows", 0);
   d.AddLabel("ack", std::string(kAckNotLoaded), ui::Cells(23.5, 2, 1, 66));
   struct Button {
@@ -295,12 +295,12 @@ std::unique_ptr<ui::Dialog> BuildStatusListingWindow(const StatusLookup& lookup,
     double width;
   };
   for (const Button& b :
-       {Button{"exit", "Exit", 2, 8}, Button{"select", "Select", 11, 8},
-        Button{"print", "Print", 20, 8}, Button{"export", "Export", 41, 8},
-        Button{"format", "Format", 50, 8}, Button{"load_997", "Load 997/999", 59, 12}}) {
+       {Button{"exit", "Exit", 2, 7}, Button{"select", "Select", 10, 7},
+        Button{"print", "Print", 18, 7}, Button{"export", "Export", 37, 7},
+        Button{"format", "Format", 45, 7}, Button{"load_997", "Load 997/999", 53, 13}}) {
     d.AddButton(b.id, b.caption, ui::Cells(26, b.column, 1.5, b.width));
   }
-  AddViewData(d, input, ui::Cells(26, 29, 1.5, 11));
+  AddViewData(d, input, ui::Cells(26, 26, 1.5, 10));
   d.At("exit").is_cancel = true;
   d.At("select").is_default = true;
 

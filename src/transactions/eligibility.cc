@@ -226,8 +226,7 @@ std::unique_ptr<ui::Dialog> BuildEligibilityListingWindow(const EligibilityLooku
   auto dialog = std::make_unique<ui::Dialog>("View X12 " + input.transaction_type,
                                              ui::Units::kDesignWidth, ui::Units::kDesignHeight);
   ui::Dialog& d = *dialog;
-  d.AddList("rows", EligibilityRows(lookup, type), ui::Cells(1, 2, 24, 66)).text =
-      std::string(ListTitle(type));
+  AddTitledList(d, "rows", std::string(ListTitle(type)), EligibilityRows(lookup, type), 0.5, 24.5);
   d.SetSelection("rows", 0);
   d.AddButton("exit", "Exit", ui::Cells(26, 2, 1.5, 10)).is_cancel = true;
   d.AddButton("select", "Select", ui::Cells(26, 14, 1.5, 10)).is_default = true;

@@ -20,3 +20,4 @@ ardentix_test(transactions_status_test
   SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc text_message_test.cc
           status_export_test.cc status_corpus_test.cc status_register_test.cc
   DEPS transactions_status)
+
