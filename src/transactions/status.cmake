@@ -21,3 +21,15 @@ ardentix_test(transactions_status_test
           status_export_test.cc status_corpus_test.cc status_register_test.cc
   DEPS transactions_status)
 
+# Screenshots of the eligibility, claim status, acknowledgment and 864
+# windows under Xvfb (tests/gui): skipped (status 77) without xvfb-run.
+if(ARDENTIX_TESTS AND TARGET ui_wx)
+  add_executable(status_gui_screens ${CMAKE_SOURCE_DIR}/tests/gui/status_screens.cc)
+  target_link_libraries(status_gui_screens PRIVATE transactions_status ui_wx)
+  target_compile_definitions(status_gui_screens PRIVATE ARDENTIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME gui_status_screenshots
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/gui/screenshots.sh ${CMAKE_BINARY_DIR}/screenshots/status)
+  set_tests_properties(gui_status_screenshots PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK xvfb
+    ENVIRONMENT "ARDENTIX_GUI_SCREENS=$<TARGET_FILE:status_gui_screens>;ASAN_OPTIONS=detect_leaks=0;NO_AT_BRIDGE=1")
+endif()

@@ -1,0 +1,199 @@
+// Screenshots of the eligibility, claim status, acknowledgment and text
+// message windows, opened for viewing through the dispatcher as the program
+// opens them, with their texts checked as the toolkit shows them: the 271
+// listing and the " Eligibility Data " of its first subscriber, the 277
+// listing and the " Response Data " of its third claim, the
+// "997/999 Acknowledgement" window of a 997 and of a 999, and the 864
+// window. Writes PNG files into the folder named by its argument; exit
+// status 0 when every check passed, 1 when one failed, 77 without a display.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "export/registry.h"
+#include "transactions/status_register.h"
+#include "ui/ui.h"
+#include "ui/wx/desktop.h"
+#include "viewer/register.h"
+#include "x12/dispatch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ardentix::ui::desktop::ShownWindow;
+using ardentix::ui::desktop::WindowStage;
+
+int failures = 0;
+int checks = 0;
+
+void Check(bool ok, const std::string& what) {
+  ++checks;
+  if (!ok) {
+    ++failures;
+    std::printf("FAIL: %s\n", what.c_str());
+  }
+}
+
+void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected) {
+  const std::vector<std::string> texts = window.Texts();
+  bool all = true;
+  for (const auto& line : expected) {
+    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
+    Check(found, window.model().title() + " shows \"" + line + "\"");
+    all = all && found;
+  }
+  if (!all) {
+    for (const auto& t : texts) std::printf("  shown: %s\n", t.c_str());
+  }
+}
+
+void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
+  const fs::path file = out / (name + ".png");
+  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
+  std::printf("wrote %s\n", file.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ardentix;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    return 2;
+  }
+  const fs::path out = fs::absolute(argv[1]);
+  fs::create_directories(out);
+  std::unique_ptr<ui::Ui> desktop = ui::desktop::OpenDesktop(argc, argv);
+  if (!desktop) {
+    std::printf("SKIP: no display\n");
+    return 77;
+  }
+  ui::Ui& ui = *desktop;
+  const fs::path fixtures = fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/status";
+
+  // What to do with each window once it is up; a listing is closed when the
+  // detail it opened closes.
+  std::map<std::string, std::function<void(ShownWindow&)>> on_shown;
+  std::map<std::string, std::string> parent_of;  // detail title -> listing title
+  std::string acknowledgment = "acknowledgment_997";
+
+  on_shown["View X12 271"] = [&](ShownWindow& w) {
+    ExpectTexts(w, {"title: View X12 271", "label: Eligibility Response", "list: 1 SMITH Q. JOHN",
+                    "list: 2 DOE JANE", "list: 3 ROE RICHARD", "button: Exit", "button: Select",
+                    "button: View Data", "button: Export"});
+    Save(w, out, "eligibility_listing");
+    w.Press("select");
+  };
+  parent_of[" Eligibility Data "] = "View X12 271";
+  on_shown[" Eligibility Data "] = [&](ShownWindow& w) {
+    ExpectTexts(w, {"title:  Eligibility Data ", "label: Eligibility Data Detail", "list: Response",
+                    "list: Subscriber:", "list:      SMITH Q. JOHN",
+                    "list:           Member Number : 123456789", "button: Exit", "button: Print"});
+    Save(w, out, "eligibility_detail");
+    w.Press("exit");
+  };
+  on_shown["View X12 277"] = [&](ShownWindow& w) {
+    ExpectTexts(w, {"title: View X12 277", "label: Response", "label: 997 Not Loaded",
+                    "button: Exit", "button: Select", "button: Print", "button: View Data",
+                    "button: Export", "button: Format", "button: Load 997/999"});
+    Save(w, out, "status_listing");
+    w.model().Fire(ui::Event::Select("rows", 2));
+    w.Press("select");
+  };
+  parent_of[" Response Data "] = "View X12 277";
+  on_shown[" Response Data "] = [&](ShownWindow& w) {
+    ExpectTexts(w, {"title:  Response Data ", "label: Claim Data", "list: Subscriber:",
+                    "list:       JOHN MANN", "list:   Patient:", "list:       JOSEPH MANN"});
+    Save(w, out, "status_detail");
+    w.Press("exit");
+  };
+  on_shown["997/999 Acknowledgement"] = [&](ShownWindow& w) {
+    if (acknowledgment == "acknowledgment_997") {
+      ExpectTexts(
+          w, {"title: 997/999 Acknowledgement", "label: Acknowledgement Error Count :  2",
+              "label: Interchange Acknowledgement Code : Rejected",
+              "label: Interchange Acknowledgement Note :  Invald Interchange Sender ID",
+              "label: Error Information", "button: Exit", "button: Print", "button: View Data"});
+    } else {
+      ExpectTexts(w, {"title: 997/999 Acknowledgement", "label: Acknowledgement Error Count :  2",
+                      "label: Error Information"});
+    }
+    Save(w, out, acknowledgment);
+    w.Press("exit");
+  };
+  on_shown["View X12 864"] = [&](ShownWindow& w) {
+    ExpectTexts(
+        w, {"title: View X12 864", "label: Message Title :  ", "label:       CLAIMS SYSTEM NOTICE",
+            "button: Exit", "button: View Data", "button: Print"});
+    Save(w, out, "text_message");
+    w.Press("exit");
+  };
+
+  std::vector<std::string> shown;
+  std::set<ShownWindow*> live;
+  ui::desktop::SetWindowObserver([&](ShownWindow& w, WindowStage stage) {
+    const std::string title = w.model().title();
+    if (stage == WindowStage::kClosed) {
+      live.erase(&w);
+      auto parent = parent_of.find(title);
+      if (parent != parent_of.end()) {
+        ui::desktop::Later(200, [&live, listing = parent->second] {
+          for (ShownWindow* other : live) {
+            if (other->model().title() == listing) other->Press("exit");
+          }
+        });
+      }
+      return;
+    }
+    shown.push_back(title);
+    live.insert(&w);
+    auto it = on_shown.find(title);
+    if (it == on_shown.end()) return;
+    ShownWindow* window = &w;
+    auto act = it->second;
+    ui::desktop::Later(500, [window, act, &live, title] {
+      if (live.count(window) != 0) {
+        act(*window);
+      } else {
+        Check(false, title + " stayed open long enough to be pictured");
+      }
+    });
+  });
+
+  Registry registry;
+  viewer::RegisterViewer(registry);
+  transactions::RegisterStatus(registry);
+  SilentReporter reporter;
+  RunContext run(ui, reporter);
+  run.handlers = &registry.handlers();
+  run.working_folder = out;
+  auto view = [&](const char* fixture) {
+    x12::OpenRequest request;
+    request.file = (fixtures / fixture).string();
+    request.dialog_folder = out.string();
+    request.mode = x12::DispatchMode::kView;
+    const x12::OpenResult result = x12::OpenX12File(request, run);
+    Check(!result.failed, std::string(fixture) + " opens: " + result.reason);
+  };
+  view("271_three_subscribers.x12");
+  view("277_three_claims.x12");
+  view("997_errors.x12");
+  acknowledgment = "acknowledgment_999";
+  view("999_errors.x12");
+  view("864_message.x12");
+
+  for (const char* title : {"View X12 271", " Eligibility Data ", "View X12 277", " Response Data ",
+                            "997/999 Acknowledgement", "View X12 864"}) {
+    Check(std::find(shown.begin(), shown.end(), title) != shown.end(),
+          std::string("window shown: ") + title);
+  }
+  Check(std::count(shown.begin(), shown.end(), "997/999 Acknowledgement") == 2,
+        "the acknowledgment window shown for the 997 and the 999");
+  std::printf("%d passed, %d failed\n", checks - failures, failures);
+  return failures == 0 ? 0 : 1;
+}
