@@ -93,10 +93,10 @@ WindowActions ActionsFor(x12::DispatchContext& context) {
 }
 
 void RegisterStatus(Registry& registry) {
-  registry.AddHandler(
-      {"270", "271"},
-      kView | x12::kReportModes | ModeSet{DispatchMode::kClaimFiles, DispatchMode::kStatusRequests},
-      Dispatched(EligibilityHandler));
+  // Modes 110 and 111 (837 files and 276 requests from claims) are left to
+  // the claim creation: a handler here, which would only say that a 270 or
+  // 271 makes neither, would make those type words look available.
+  registry.AddHandler({"270", "271"}, kView | x12::kReportModes, Dispatched(EligibilityHandler));
   registry.AddHandler({"270"}, {DispatchMode::kExport}, Dispatched(EligibilityHandler));
   // The families' exports are registered with their log line first; the
   // registry's own handler of each family then never answers, but the

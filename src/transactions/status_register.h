@@ -2,8 +2,8 @@
 // handlers bring to the program (one call from main.cc):
 //
 //   270, 271  EligibilityHandler: the listing window (mode 2), the report
-//             (100-103), the note of modes 110 and 111; mode 109 exports a
-//             271 with the 271 family and fails on a 270 with a note.
+//             (100-103); mode 109 exports a 271 with the 271 family and
+//             fails on a 270 with a note.
 //   276       the segment listing (mode 2; the reports get it appended as
 //             for every type); mode 109 fails with a note.
 //   277       ClaimStatusHandler (2, 100-103); mode 109 exports with the 277

@@ -226,7 +226,6 @@ TEST_F(StatusProgram, WhatCannotBeExportedSaysWhy) {
       {"999_errors.x12", "CSV", " - X12 999 acknowledgments have no export"},
       {"864_message.x12", "CSV", " - X12 864 text messages have no export"},
       {"271_reject.x12", "CSV", " - No 271 subscriber levels in in.x12: nothing was exported"},
-      {"271_three_subscribers.x12", "837", " - 270 or 271 cannot be created from a 835."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -237,7 +236,7 @@ TEST_F(StatusProgram, WhatCannotBeExportedSaysWhy) {
     EXPECT_TRUE(HasStep(log, c.line)) << log;
     EXPECT_TRUE(HasStep(log, " Not Created")) << log;
     EXPECT_NE(run.err.find("parse.log"), std::string::npos) << run.err;
-    for (const char* extension : {".csv", ".xml", ".dbf", ".837"}) {
+    for (const char* extension : {".csv", ".xml", ".dbf"}) {
       EXPECT_FALSE(fs::exists(work_ / (std::string("in") + extension))) << extension;
     }
   }
