@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "screen_checks.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/splash.h"
@@ -27,49 +28,10 @@
 #include "ui/wx/desktop.h"
 #include "utilities/ini_editor.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using ardentix::ui::desktop::ShownWindow;
-using ardentix::ui::desktop::WindowStage;
-
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-// Every expected line is among the texts the window shows.
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected,
-                 const std::vector<std::string>& absent = {}) {
-  const std::vector<std::string> texts = window.Texts();
-  for (const auto& line : expected) {
-    Check(std::find(texts.begin(), texts.end(), line) != texts.end(),
-          window.model().title() + " shows \"" + line + "\"");
-  }
-  for (const auto& part : absent) {
-    for (const auto& line : texts) {
-      Check(line.find(part) == std::string::npos,
-            window.model().title() + " has no \"" + part + "\" (" + line + ")");
-    }
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace ardentix;
+  using namespace ardentix::gui;
+  namespace fs = std::filesystem;
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
     return 2;
@@ -104,8 +66,9 @@ int main(int argc, char** argv) {
 
   ShownWindow* main_window = nullptr;
   std::chrono::steady_clock::time_point notice_started;
-  std::map<std::string, std::function<void(ShownWindow&)>> on_shown;
-  std::map<std::string, std::function<void()>> on_closed;
+  Windows windows;
+  auto& on_shown = windows.on_shown;
+  auto& on_closed = windows.on_closed;
 
   on_shown["Ardentix"] = [&](ShownWindow& w) {
     main_window = &w;
@@ -186,32 +149,12 @@ int main(int argc, char** argv) {
     w.Press("exit");
   };
 
-  std::vector<std::string> shown;
-  std::set<ShownWindow*> live;
-  ui::desktop::SetWindowObserver([&](ShownWindow& w, WindowStage stage) {
-    // Dialogs titled like the main window are notices.
-    const std::string title =
-        w.model().title() == "Ardentix" && !w.model().top_level() ? "notice" : w.model().title();
-    if (stage == WindowStage::kClosed) {
-      live.erase(&w);
-      if (auto it = on_closed.find(title); it != on_closed.end()) it->second();
-      return;
-    }
-    shown.push_back(title);
-    live.insert(&w);
-    auto it = on_shown.find(title);
-    if (it == on_shown.end()) return;
-    // Give the window time to be drawn before it is read and pictured.
-    ShownWindow* window = &w;
-    auto act = it->second;
-    ui::desktop::Later(500, [window, act, &live, title] {
-      if (live.count(window) != 0) {
-        act(*window);
-      } else {
-        Check(false, title + " stayed open long enough to be pictured");
-      }
-    });
-  });
+  // Dialogs titled like the main window are notices.
+  windows.title_of = [](ShownWindow& w) {
+    return w.model().title() == "Ardentix" && !w.model().top_level() ? std::string("notice")
+                                                                     : w.model().title();
+  };
+  windows.Observe();
 
   shell::ShowSplash(state);
   shell::SetMainWindowAction(shell::action::kIniEditor, [](shell::ActionContext&) {
@@ -279,12 +222,10 @@ int main(int argc, char** argv) {
 
   for (const char* title : {"M318 Ardentix", "Ardentix", "Information", "QV.INI Editor", "notice",
                             "Controls", "Qorvane Software Error Handler"}) {
-    Check(std::find(shown.begin(), shown.end(), title) != shown.end(),
-          std::string("window shown: ") + title);
+    Check(windows.WasShown(title), std::string("window shown: ") + title);
   }
   std::error_code ec;
   fs::current_path("/", ec);
   fs::remove_all(work, ec);
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return Summary();
 }

@@ -9,59 +9,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "export/registry.h"
+#include "screen_checks.h"
 #include "transactions/status_register.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
 #include "viewer/register.h"
 #include "x12/dispatch.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using ardentix::ui::desktop::ShownWindow;
-using ardentix::ui::desktop::WindowStage;
-
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected) {
-  const std::vector<std::string> texts = window.Texts();
-  bool all = true;
-  for (const auto& line : expected) {
-    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
-    Check(found, window.model().title() + " shows \"" + line + "\"");
-    all = all && found;
-  }
-  if (!all) {
-    for (const auto& t : texts) std::printf("  shown: %s\n", t.c_str());
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace ardentix;
+  using namespace ardentix::gui;
+  namespace fs = std::filesystem;
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
     return 2;
@@ -78,8 +40,8 @@ int main(int argc, char** argv) {
 
   // What to do with each window once it is up; a listing is closed when the
   // detail it opened closes.
-  std::map<std::string, std::function<void(ShownWindow&)>> on_shown;
-  std::map<std::string, std::string> parent_of;  // detail title -> listing title
+  Windows windows;
+  auto& on_shown = windows.on_shown;
   std::string acknowledgment = "acknowledgment_997";
 
   on_shown["View X12 271"] = [&](ShownWindow& w) {
@@ -89,7 +51,6 @@ int main(int argc, char** argv) {
     Save(w, out, "eligibility_listing");
     w.Press("select");
   };
-  parent_of[" Eligibility Data "] = "View X12 271";
   on_shown[" Eligibility Data "] = [&](ShownWindow& w) {
     ExpectTexts(w, {"title:  Eligibility Data ", "label: Eligibility Data Detail", "list: Response",
                     "list: Subscriber:", "list:      SMITH Q. JOHN",
@@ -105,7 +66,6 @@ int main(int argc, char** argv) {
     w.model().Fire(ui::Event::Select("rows", 2));
     w.Press("select");
   };
-  parent_of[" Response Data "] = "View X12 277";
   on_shown[" Response Data "] = [&](ShownWindow& w) {
     ExpectTexts(w, {"title:  Response Data ", "label: Claim Data", "list: Subscriber:",
                     "list:       JOHN MANN", "list:   Patient:", "list:       JOSEPH MANN"});
@@ -134,36 +94,15 @@ int main(int argc, char** argv) {
     w.Press("exit");
   };
 
-  std::vector<std::string> shown;
-  std::set<ShownWindow*> live;
-  ui::desktop::SetWindowObserver([&](ShownWindow& w, WindowStage stage) {
-    const std::string title = w.model().title();
-    if (stage == WindowStage::kClosed) {
-      live.erase(&w);
-      auto parent = parent_of.find(title);
-      if (parent != parent_of.end()) {
-        ui::desktop::Later(200, [&live, listing = parent->second] {
-          for (ShownWindow* other : live) {
-            if (other->model().title() == listing) other->Press("exit");
-          }
-        });
-      }
-      return;
-    }
-    shown.push_back(title);
-    live.insert(&w);
-    auto it = on_shown.find(title);
-    if (it == on_shown.end()) return;
-    ShownWindow* window = &w;
-    auto act = it->second;
-    ui::desktop::Later(500, [window, act, &live, title] {
-      if (live.count(window) != 0) {
-        act(*window);
-      } else {
-        Check(false, title + " stayed open long enough to be pictured");
-      }
-    });
-  });
+  for (const auto& [detail, listing] : std::map<std::string, std::string>{
+           {" Eligibility Data ", "View X12 271"}, {" Response Data ", "View X12 277"}}) {
+    windows.on_closed[detail] = [&windows, listing] {
+      ui::desktop::Later(200, [&windows, listing] {
+        if (ShownWindow* open = windows.Open(listing)) open->Press("exit");
+      });
+    };
+  }
+  windows.Observe();
 
   Registry registry;
   viewer::RegisterViewer(registry);
@@ -189,11 +128,9 @@ int main(int argc, char** argv) {
 
   for (const char* title : {"View X12 271", " Eligibility Data ", "View X12 277", " Response Data ",
                             "997/999 Acknowledgement", "View X12 864"}) {
-    Check(std::find(shown.begin(), shown.end(), title) != shown.end(),
-          std::string("window shown: ") + title);
+    Check(windows.WasShown(title), std::string("window shown: ") + title);
   }
-  Check(std::count(shown.begin(), shown.end(), "997/999 Acknowledgement") == 2,
+  Check(std::count(windows.shown.begin(), windows.shown.end(), "997/999 Acknowledgement") == 2,
         "the acknowledgment window shown for the 997 and the 999");
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return Summary();
 }

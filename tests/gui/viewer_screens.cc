@@ -13,50 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "screen_checks.h"
 #include "ui/ui.h"
 #include "ui/wx/desktop.h"
 #include "viewer/pickers.h"
 #include "viewer/segment_listing.h"
 #include "x12/loader.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using ardentix::ui::desktop::ShownWindow;
-using ardentix::ui::desktop::WindowStage;
-
-int failures = 0;
-int checks = 0;
-
-void Check(bool ok, const std::string& what) {
-  ++checks;
-  if (!ok) {
-    ++failures;
-    std::printf("FAIL: %s\n", what.c_str());
-  }
-}
-
-void ExpectTexts(ShownWindow& window, const std::vector<std::string>& expected) {
-  const std::vector<std::string> texts = window.Texts();
-  for (const auto& line : expected) {
-    const bool found = std::find(texts.begin(), texts.end(), line) != texts.end();
-    Check(found, window.model().title() + " shows \"" + line + "\"");
-    if (!found) {
-      for (const auto& t : texts) std::printf("  shown: %s\n", t.c_str());
-    }
-  }
-}
-
-void Save(ShownWindow& window, const fs::path& out, const std::string& name) {
-  const fs::path file = out / (name + ".png");
-  Check(window.SavePng(file.string()) && fs::file_size(file) > 1000, "picture " + file.string());
-  std::printf("wrote %s\n", file.c_str());
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace ardentix;
+  using namespace ardentix::gui;
+  namespace fs = std::filesystem;
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
     return 2;
@@ -76,7 +43,8 @@ int main(int argc, char** argv) {
   list.SetSegmentNote(10, "Unexpected segment");
   list.SetElementNote(11, "Bad qualifier");
 
-  std::map<std::string, std::function<void(ShownWindow&)>> on_shown;
+  Windows windows;
+  auto& on_shown = windows.on_shown;
   const std::string listing_title = "View X12 " + file;
   int listing_step = 0;
   on_shown["Select Transaction Set (ST)"] = [&](ShownWindow& w) {
@@ -128,40 +96,18 @@ int main(int argc, char** argv) {
     Save(w, out, "element_screen");
     w.Press("exit");
   };
-  std::vector<std::string> shown;
-  std::set<ShownWindow*> live;
-  ui::desktop::SetWindowObserver([&](ShownWindow& w, WindowStage stage) {
-    const std::string title = w.model().title();
-    if (stage == WindowStage::kClosed) {
-      live.erase(&w);
-      // When the element screen closes, close the segment screen and the listing.
-      if (title == "Segment SBR Element 9" || title == "SBR Segment ") {
-        ui::desktop::Later(200, [&live, title] {
-          for (ShownWindow* other : live) {
-            const std::string t = other->model().title();
-            if ((title == "Segment SBR Element 9" && t == "SBR Segment ") ||
-                (title == "SBR Segment " && t.starts_with("View X12 "))) {
-              other->Press("exit");
-            }
-          }
-        });
-      }
-      return;
-    }
-    shown.push_back(title);
-    live.insert(&w);
-    auto it = on_shown.find(title);
-    if (it == on_shown.end()) return;
-    ShownWindow* window = &w;
-    auto act = it->second;
-    ui::desktop::Later(500, [window, act, &live, title] {
-      if (live.count(window) != 0) {
-        act(*window);
-      } else {
-        Check(false, title + " stayed open long enough to be pictured");
-      }
+  // When the element screen closes, close the segment screen, and then the listing.
+  windows.on_closed["Segment SBR Element 9"] = [&windows] {
+    ui::desktop::Later(200, [&windows] {
+      if (ShownWindow* w = windows.Open("SBR Segment ")) w->Press("exit");
     });
-  });
+  };
+  windows.on_closed["SBR Segment "] = [&windows, listing_title] {
+    ui::desktop::Later(200, [&windows, listing_title] {
+      if (ShownWindow* w = windows.Open(listing_title)) w->Press("exit");
+    });
+  };
+  windows.Observe();
 
   viewer::PickerContext context;
   context.file_name = file;
@@ -176,8 +122,7 @@ int main(int argc, char** argv) {
   for (const std::string& title :
        {std::string("Select Transaction Set (ST)"), listing_title, std::string("SBR Segment "),
         std::string("Segment SBR Element 9")}) {
-    Check(std::find(shown.begin(), shown.end(), title) != shown.end(), "window shown: " + title);
+    Check(windows.WasShown(title), "window shown: " + title);
   }
-  std::printf("%d passed, %d failed\n", checks - failures, failures);
-  return failures == 0 ? 0 : 1;
+  return Summary();
 }
