@@ -20,6 +20,7 @@
 #include "transactions/status_test_support.h"
 #include "ui/headless.h"
 #include "ui/meter.h"
+#include "x12/test_support.h"
 
 namespace ardentix::transactions {
 namespace {
@@ -36,21 +37,8 @@ struct ManifestRow {
 
 std::map<std::string, ManifestRow> ReadManifest(const fs::path& file) {
   std::map<std::string, ManifestRow> rows;
-  const std::string bytes = ReadWholeFile(file).value_or("");
-  std::vector<std::string_view> header;
-  for (std::string_view line : SplitPieces(bytes, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    const std::vector<std::string_view> cells = SplitPieces(line, '\t');
-    if (header.empty()) {
-      header = cells;
-      continue;
-    }
-    auto cell = [&](std::string_view name) -> std::string_view {
-      for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i)
-        if (header[i] == name) return cells[i];
-      return {};
-    };
+  for (const auto& [name, cells] : x12::testing::ReadManifest(file)) {
+    auto cell = [&cells](std::string_view column) { return x12::testing::Cell(cells, column); };
     ManifestRow row;
     row.st01 = cell("transaction_ST01");
     row.st = static_cast<std::size_t>(LeadingInteger(cell("n_ST")));
@@ -59,7 +47,7 @@ std::map<std::string, ManifestRow> ReadManifest(const fs::path& file) {
         hex.size() == 2 ? static_cast<char>(std::stoi(std::string(hex), nullptr, 16)) : 0;
     row.separator = cell("element_sep").size() == 1 ? cell("element_sep")[0] : 0;
     row.notes = cell("notes");
-    rows.emplace(std::string(cell("file")), row);
+    rows.emplace(name, row);
   }
   return rows;
 }
