@@ -3,6 +3,10 @@
 // that acts on each window by its title once the window has had time to be
 // drawn.
 //
+//   std::filesystem::path out;
+//   int status = 0;
+//   std::unique_ptr<ui::Ui> desktop = StartScreens(argc, argv, &out, &status);
+//   if (!desktop) return status;
 //   Windows windows;
 //   windows.on_shown["Title"] = [&](ShownWindow& w) { ExpectTexts(w, {...}); Save(w, out, "x"); };
 //   windows.Observe();
@@ -16,16 +20,39 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ui/ui.h"
 #include "ui/wx/desktop.h"
 
 namespace ardentix::gui {
 
 using ui::desktop::ShownWindow;
 using ui::desktop::WindowStage;
+
+// The start of a screenshot program: the folder of its pictures (argument 1,
+// made absolute and created) and the desktop. Without an argument (status 2)
+// or a display (status 77, "SKIP: no display") it says so and returns
+// nullptr with the program's exit status in *status.
+inline std::unique_ptr<ui::Ui> StartScreens(int argc, char** argv, std::filesystem::path* out,
+                                            int* status) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    *status = 2;
+    return nullptr;
+  }
+  *out = std::filesystem::absolute(argv[1]);
+  std::filesystem::create_directories(*out);
+  std::unique_ptr<ui::Ui> desktop = ui::desktop::OpenDesktop(argc, argv);
+  if (!desktop) {
+    std::printf("SKIP: no display\n");
+    *status = 77;
+  }
+  return desktop;
+}
 
 inline int failures = 0;
 inline int checks = 0;
