@@ -187,6 +187,38 @@ TEST_F(StatusProgram, XmlAndDbaseExportsReadByIndependentReaders) {
   }
 }
 
+// A file of two 277 sets, and one of two interchanges, give one output each
+// holding every claim status level, with one header line.
+TEST_F(StatusProgram, SetsAndInterchangesJoinIntoOneOutput) {
+  const std::string one = Read(StatusFixture("277_three_claims.x12"));
+  const std::size_t st = one.find("ST*277");
+  const std::size_t ge = one.find("GE*");
+  ASSERT_NE(st, std::string::npos);
+  ASSERT_NE(ge, std::string::npos);
+  Write(work_ / "sets.x12", one.substr(0, ge) + one.substr(st, ge - st) + one.substr(ge));
+  Write(work_ / "isas.x12", one + one);
+  for (const char* name : {"sets", "isas"}) {
+    SCOPED_TRACE(name);
+    const std::string source = std::string(name) + ".x12";
+    ASSERT_EQ(Run({"CSV", source, "", "HO,OW"}).exit_code, 0) << Log();
+    const std::vector<std::string> lines = Lines(Read(work_ / (std::string(name) + ".csv")));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(lines[0].starts_with("SUBFNAME,SUBLNAME,"));
+    EXPECT_TRUE(lines[4].starts_with("FRED,SMITH,Q,"));
+    ASSERT_EQ(Run({"XML", source, "", "OW"}).exit_code, 0) << Log();
+    if (Installed("xmllint")) {
+      EXPECT_EQ(ClaimRecords(work_ / (std::string(name) + ".xml")), "6");
+    }
+    ASSERT_EQ(Run({"TXT", source, "", "OW"}).exit_code, 0) << Log();
+    const std::string report = Read(work_ / ReportFile(name, "TXT"));
+    EXPECT_NE(report.find("6     MANN JOHN"), std::string::npos) << report;
+  }
+  for (const std::string& name : Files(work_.path())) {
+    EXPECT_EQ(name.find("_ST"), std::string::npos) << name;
+    EXPECT_EQ(name.find("_ISA"), std::string::npos) << name;
+  }
+}
+
 // MF merges a folder's 277 files into one table; MAP= names the maps of 837
 // and 835 only and FILTER= selects 835 payments only, so neither changes a
 // 277 or 271 export.
