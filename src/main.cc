@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/usage.h"
+#include "transactions/status_register.h"
 #include "ui/desktop_start.h"
 #include "ui/headless.h"
 #include "ui/terminal.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   claims::RegisterClaims(registry);
   viewer::RegisterViewer(registry);
   utilities::RegisterDeid(registry);
+  transactions::RegisterStatus(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {

@@ -14,6 +14,7 @@
 #include "x12/access.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
+#include "x12/test_support.h"
 
 namespace ardentix::x12 {
 namespace {
@@ -27,29 +28,13 @@ struct ManifestRow {
 
 std::map<std::string, ManifestRow> ReadManifest(const fs::path& file) {
   std::map<std::string, ManifestRow> rows;
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes)) return rows;
-  std::vector<std::string_view> header;
-  for (std::string_view line : SplitPieces(bytes, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    const std::vector<std::string_view> cells = SplitPieces(line, '\t');
-    if (header.empty()) {
-      header = cells;
-      continue;
-    }
-    auto cell = [&](std::string_view name) -> std::string_view {
-      for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i) {
-        if (header[i] == name) return cells[i];
-      }
-      return {};
-    };
+  for (const auto& [name, cells] : testing::ReadManifest(file)) {
     ManifestRow row;
-    row.isa = static_cast<std::size_t>(LeadingInteger(cell("n_ISA")));
-    row.st = static_cast<std::size_t>(LeadingInteger(cell("n_ST")));
-    row.claims = static_cast<std::size_t>(LeadingInteger(cell("n_CLM_or_CLP")));
-    row.notes = std::string(cell("notes"));
-    rows.emplace(std::string(cell("file")), row);
+    row.isa = static_cast<std::size_t>(LeadingInteger(testing::Cell(cells, "n_ISA")));
+    row.st = static_cast<std::size_t>(LeadingInteger(testing::Cell(cells, "n_ST")));
+    row.claims = static_cast<std::size_t>(LeadingInteger(testing::Cell(cells, "n_CLM_or_CLP")));
+    row.notes = std::string(testing::Cell(cells, "notes"));
+    rows.emplace(name, row);
   }
   return rows;
 }

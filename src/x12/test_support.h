@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "ui/scripted.h"
 #include "ui/ui.h"
 
@@ -82,6 +86,37 @@ class TempDir {
  private:
   fs::path path_;
 };
+
+// The samples' MANIFEST.tsv: per row, its cells by column name (the first
+// line names the columns), keyed by the "file" cell. An unreadable file
+// gives no rows.
+using ManifestCells = std::map<std::string, std::string, std::less<>>;
+inline std::map<std::string, ManifestCells> ReadManifest(const fs::path& file) {
+  std::map<std::string, ManifestCells> rows;
+  const std::string bytes = ReadBytes(file);
+  std::vector<std::string_view> header;
+  for (std::string_view line : SplitPieces(bytes, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const std::vector<std::string_view> cells = SplitPieces(line, '\t');
+    if (header.empty()) {
+      header = cells;
+      continue;
+    }
+    ManifestCells row;
+    for (std::size_t i = 0; i < header.size() && i < cells.size(); ++i) {
+      row.emplace(header[i], cells[i]);
+    }
+    std::string name = row["file"];
+    rows.emplace(std::move(name), std::move(row));
+  }
+  return rows;
+}
+// A cell of a row (empty text when the column is missing).
+inline std::string_view Cell(const ManifestCells& row, std::string_view column) {
+  const auto it = row.find(column);
+  return it == row.end() ? std::string_view() : std::string_view(it->second);
+}
 
 // Installs a scripted ui for the life of the object.
 class ScriptedScope {

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace ardentix::e2e;
 
 const char* const kClaims[] = {"PATACCT1001", "PATACCT1002", "PATACCT1003", "PATACCT2001"};
 
