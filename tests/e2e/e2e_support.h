@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace ardentix::e2e {
 
 namespace fs = std::filesystem;
 
@@ -167,6 +167,6 @@ inline std::string Capture(const std::string& command) {
   return out;
 }
 
-}  // namespace e2e
+}  // namespace ardentix::e2e
 
 #endif  // ARDENTIX_TESTS_E2E_E2E_SUPPORT_H_

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace e2e;
+using namespace ardentix::e2e;
 
 struct Sample {
   std::string file;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "e2e_support.h"
 
 namespace {
 
