@@ -3,10 +3,12 @@
 // of the same bytes.
 //
 //   parse_bench SOURCE [--repeat N] [--type CSV] [--options HO,OW] [--program PATH]
-//                      [--limit-mb MB]
+//                      [--limit-mb MB] [--block BYTES]
 //
 // PATH defaults to the program of this build. With --limit-mb the bench
 // fails (status 1) when the program's peak memory exceeds that many MiB.
+// With --block the working folder's qv.ini asks for FILEREADBLOCK=BYTES, so
+// large files are read in blocks (types XML, 837 and 835).
 // Each run starts the program in a fresh working folder with no terminal and
 // no display, as a scheduled job would, and writes the outputs into a fresh
 // destination folder (what it prints goes to /dev/null). Times are the best
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: parse_bench SOURCE [--repeat N] [--type CSV] [--options HO,OW] "
-                 "[--program PATH] [--limit-mb MB]\n");
+                 "[--program PATH] [--limit-mb MB] [--block BYTES]\n");
     return 2;
   }
   const fs::path source = fs::absolute(argv[1]);
@@ -113,7 +115,9 @@ int main(int argc, char** argv) {
   std::string type = "CSV";
   std::string options = "HO,OW";
   double limit_mb = 0;
+  long long block = 0;
   for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--block") == 0 && i + 1 < argc) block = std::atoll(argv[++i]);
     if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) type = argv[++i];
     if (std::strcmp(argv[i], "--options") == 0 && i + 1 < argc) options = argv[++i];
@@ -145,6 +149,14 @@ int main(int argc, char** argv) {
   for (int r = 0; r < std::max(repeat, 1); ++r) {
     const fs::path work = scratch / ("run" + std::to_string(r));
     fs::create_directories(work / "out");
+    if (block > 0) {
+      const std::string ini =
+          "[X12PARSER]\r\nFILEREADBLOCK=" + std::to_string(block) + "\r\nCOMMAND=0\r\n";
+      if (FILE* f = std::fopen((work / "qv.ini").c_str(), "wb")) {
+        std::fwrite(ini.data(), 1, ini.size(), f);
+        std::fclose(f);
+      }
+    }
     const Run run =
         RunProgram(program, {type, source.string(), (work / "out").string(), options}, work);
     if (run.status != 0) {
@@ -162,8 +174,10 @@ int main(int argc, char** argv) {
     plain = std::min(plain, PlainRead(files, &checksum));
   fs::remove_all(scratch);
 
-  std::printf("parse %s %s: %zu file(s), %.1f MB\n", type.c_str(),
+  std::printf("parse %s %s: %zu file(s), %.1f MB", type.c_str(),
               files.size() > 1 ? "folder" : "file", files.size(), mb);
+  if (block > 0) std::printf(", blocks of %lld bytes", block);
+  std::printf("\n");
   std::printf(
       "  program run  %8.3f s  %8.1f files/s  %8.1f MB/s  peak %.1f MB  cpu %.3f s = %.1f MB/s\n",
       best.seconds, static_cast<double>(files.size()) / best.seconds, mb / best.seconds,

@@ -105,3 +105,15 @@ if [ -x "$build/bench/parse_bench" ]; then
       --limit-mb 64
   done
 fi
+
+# --- block reading (FILEREADBLOCK=): XML of one 837P file of 5 MB and of
+# 20 MB in blocks of 1,000 and of 50,000 bytes. The time must grow with the
+# file, not with the number of blocks (about 4 times for 4 times the bytes).
+if [ -x "$build/bench/parse_bench" ]; then
+  for block in 1000 50000; do
+    for mb in 5 20; do
+      echo "-- parse XML, one 837P file of ${mb} MB in blocks of ${block} bytes"
+      "$build/bench/parse_bench" "$(input 837p "$mb")" --repeat 3 --type XML --block "$block"
+    done
+  done
+fi

@@ -1,11 +1,13 @@
 #include "common/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,16 +35,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool ReplaceContent(int fd, std::string_view text) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return WriteAll(fd, text);
+  return WriteAllAt(fd, 0, text) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+}
+
 bool AppendToFile(std::string_view text, const fs::path& file, AppendMode mode) {
   int flags = O_WRONLY | O_CLOEXEC;
   if (mode == AppendMode::kCreate) {
-    flags |= O_CREAT | O_TRUNC;
+    flags |= O_CREAT;  // replaced by ReplaceContent, not truncated on open
   } else {
     flags |= O_APPEND;
   }
   const int fd = ::open(file.c_str(), flags, 0644);
   if (fd < 0) return mode == AppendMode::kAppend && errno == ENOENT;
-  const bool ok = WriteAll(fd, text);
+  const bool ok = mode == AppendMode::kCreate ? ReplaceContent(fd, text) : WriteAll(fd, text);
   return ::close(fd) == 0 && ok;
 }
 
@@ -264,5 +272,39 @@ std::string_view FolderPart(std::string_view path) {
   const std::size_t p = path.find_last_of('/');
   return p == std::string_view::npos ? std::string_view() : path.substr(0, p);
 }
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  if (g_interrupted != 0) ::_exit(kInterruptedStatus);
+  g_interrupted = 1;
+}
+
+}  // namespace
+
+struct InterruptScope::Saved {
+  struct sigaction sigint {};
+  struct sigaction sigterm {};
+};
+
+InterruptScope::InterruptScope() : saved_(new Saved) {
+  g_interrupted = 0;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a blocking call returns and the loop sees the flag
+  ::sigaction(SIGINT, &action, &saved_->sigint);
+  ::sigaction(SIGTERM, &action, &saved_->sigterm);
+}
+
+InterruptScope::~InterruptScope() {
+  ::sigaction(SIGINT, &saved_->sigint, nullptr);
+  ::sigaction(SIGTERM, &saved_->sigterm, nullptr);
+  delete saved_;
+}
+
+bool Interrupted() { return g_interrupted != 0; }
 
 }  // namespace ardentix

@@ -24,6 +24,13 @@ enum class AppendMode {
 // kAppend mode is not a failure: nothing is written and true is returned).
 bool AppendToFile(std::string_view text, const fs::path& file, AppendMode mode);
 
+// Makes `text` the whole content of the open file `fd`: written from offset
+// 0, then the file is cut to its length. A file rewritten again and again
+// (a block of a large file, a log) is not truncated to nothing first, which
+// on some file systems forces its old data to disk at every close. Other
+// kinds of files (a pipe, a device) are just written.
+bool ReplaceContent(int fd, std::string_view text);
+
 // Reads the whole file into `out`. On failure returns false and, when
 // `error` is given, the system's reason.
 bool ReadWholeFile(const fs::path& file, std::string& out, std::string* error = nullptr);
@@ -105,6 +112,26 @@ class ScratchFile {
  private:
   fs::path path_;
 };
+
+// Interrupts. While an InterruptScope lives, SIGINT and SIGTERM do not end
+// the process: they set a flag that long loops (rows of an export, blocks,
+// the files of a folder) read with Interrupted(), so that the run can remove
+// its scratch files, keep the outputs it was replacing and log the
+// interruption. A second signal ends the process at once with status 130.
+class InterruptScope {
+ public:
+  InterruptScope();
+  ~InterruptScope();  // the previous handlers come back
+  InterruptScope(const InterruptScope&) = delete;
+  InterruptScope& operator=(const InterruptScope&) = delete;
+
+ private:
+  struct Saved;
+  Saved* saved_;
+};
+bool Interrupted();
+// The exit status of an interrupted run.
+inline constexpr int kInterruptedStatus = 130;
 
 // The last path component after the last "/" (the whole text when none).
 std::string_view FileNamePart(std::string_view path);

@@ -103,6 +103,7 @@ void ExportTrace::Line(std::string_view line) {
 }
 
 void ExportTrace::Finish() { trace_.Finish(); }
+const std::string& ExportTrace::failure() const { return trace_.failure(); }
 
 // ---- cleaners ------------------------------------------------------------
 
@@ -237,10 +238,15 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   auto finish = [&]() {
     log.push_back(" File Loaded " + request.source_file);
     if (outcome.written()) {
-      if (part.parts > 1 && format != ExportFormat::kOdbc) {
-        log.push_back(" Part " + FormatInteger(static_cast<std::int64_t>(part.part_number)) +
-                      " of " + FormatInteger(static_cast<std::int64_t>(part.parts)) +
-                      " Written To " + outcome.target);
+      // Parts and blocks are logged as parts of the one output they join.
+      std::string piece;
+      if (placement.block > 0) piece = " Block " + FormatInteger(placement.block);
+      if (part.parts > 1) {
+        piece += " Part " + FormatInteger(static_cast<std::int64_t>(part.part_number)) + " of " +
+                 FormatInteger(static_cast<std::int64_t>(part.parts));
+      }
+      if (!piece.empty() && format != ExportFormat::kOdbc) {
+        log.push_back(piece + " Written To " + outcome.target);
       } else {
         log.push_back(" File Created " + outcome.target);
       }
@@ -255,8 +261,13 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
     }
     log.push_back(" Data Directory " + request.dialog_folder);
     log.push_back(" Base Directory " + run.base_folder);
-    logs::AppendTempLog(run.Folder(), log);
-    if (trace) trace->Finish();
+    if (!logs::AppendTempLog(run.Folder(), log)) {
+      run.reporter.Failure(logs::LogFailure(run.Folder() / logs::kTempLog, errno));
+    }
+    if (trace) {
+      trace->Finish();
+      if (!trace->failure().empty()) run.reporter.Failure(trace->failure());
+    }
     return outcome;
   };
   auto fail = [&](std::string why) {
@@ -276,6 +287,20 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
     // The parts of one file share one output: only the run can join them.
     outcome.target = ExportOutputPath(part.spec, options, format).string();
     return fail("the parts of " + request.source_file + " need one output of the run");
+  }
+
+  // A part the family cannot export is refused before anything is written.
+  const PartCheck check = family.CheckPart(part);
+  // A map that names no field would give rows of nothing (dBASE tables and
+  // the loop layout do not use the list).
+  const bool uses_list = format != ExportFormat::kDbf && !options.Has(OptionWord::kFL);
+  const std::string refusal = !check.refusal.empty() ? check.refusal
+                              : uses_list && request.fields.empty()
+                                  ? "the map names no field; nothing was exported"
+                                  : std::string();
+  if (!refusal.empty()) {
+    if (unattended) outcome.target = ExportOutputPath(part.spec, options, format).string();
+    return fail(refusal);
   }
 
   // The output name.
@@ -374,6 +399,7 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   const std::size_t units = family.UnitCount(part);
   log.push_back(" File Type = " + part.transaction_type + " ");
   log.push_back(" Claim Count = " + FormatInteger(static_cast<std::int64_t>(units)));
+  log.insert(log.end(), check.notes.begin(), check.notes.end());
 
   RowRequest rows;
   rows.format = format;
@@ -392,6 +418,10 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   }
   ExportRow row;
   while (status && source->Next(row)) {
+    if (Interrupted()) {
+      status = WriterStatus::Fail("the run was interrupted");
+      break;
+    }
     const std::size_t count = row.values.size();
     const std::size_t stepped = std::min(count, row.steps.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -403,6 +433,10 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   }
   if (status) status = writer->Close();
   for (const std::string& line : source->TempLogLines()) log.push_back(line);
+  for (const std::string& warning : source->Warnings()) {
+    log.push_back(" " + warning);
+    run.reporter.Warn(warning);
+  }
   for (const std::string& notice : writer->notices()) log.push_back(" Note: " + notice);
   outcome.rows = writer->rows_written();
   if (!status) return fail(status.reason);

@@ -107,6 +107,8 @@ class ExportTrace {
   std::time_t Now() const { return trace_.Now(); }
   // Writes qvdebug.log when the trace holds more than 10 characters.
   void Finish();
+  // Empty when written; else why qvdebug.log was not.
+  const std::string& failure() const;
   const std::string& text() const { return trace_.text(); }
 
  private:
@@ -168,6 +170,16 @@ struct ExportPart {
   int claim_number_field = 3;   // handed to the 835 lookups
   std::size_t part_number = 1;  // the part's number among the file's parts
   std::size_t parts = 1;
+  // The claim type of the set this part continues (a block that begins
+  // inside a set); empty: the part's own.
+  std::string set_claim_type;
+};
+
+// What a family says of a part before it is exported: a refusal (the part
+// cannot be exported, with the reason) or lines for temp.log.
+struct PartCheck {
+  std::string refusal;
+  std::vector<std::string> notes;
 };
 
 // What a row source is asked for.
@@ -203,6 +215,9 @@ class RowSource {
   virtual std::size_t units_total() const = 0;
   // Lines the engine adds to temp.log after the rows (filter counts).
   virtual std::vector<std::string> TempLogLines() const { return {}; }
+  // What the person should know of the rows written (data the field list
+  // could not hold), once per export: added to temp.log and warned about.
+  virtual std::vector<std::string> Warnings() const { return {}; }
 };
 
 class ExportFamily {
@@ -214,6 +229,8 @@ class ExportFamily {
   virtual std::size_t UnitCount(const ExportPart& part) const = 0;
   // The claim type that names the maps (837); empty for other families.
   virtual std::string ClaimType(const ExportPart& part) const = 0;
+  // Checked once per export before anything is written.
+  virtual PartCheck CheckPart(const ExportPart& /*part*/) const { return {}; }
   virtual FieldCatalogue Catalogue(const ExportPart& part, CatalogueVariant variant) const = 0;
   virtual std::unique_ptr<RowSource> Rows(const ExportPart& part,
                                           const RowRequest& request) const = 0;

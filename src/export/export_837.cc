@@ -1,10 +1,13 @@
 #include "export/export_837.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "claims/claim_lookup.h"
 #include "claims/field_names.h"
+#include "common/number.h"
 #include "common/text.h"
 #include "logs/logs.h"
 #include "x12/access.h"
@@ -41,6 +44,74 @@ std::size_t ServiceLineCount(const x12::SegmentList& list, const x12::ClaimIndex
   return lines;
 }
 
+// The claim type an implementation reference names: X222 and X098
+// professional, X223 and X096 institutional, X224 and X097 dental.
+std::string_view ClaimTypeOfReference(std::string_view reference) {
+  static constexpr std::pair<std::string_view, std::string_view> kReferences[] = {
+      {"X222", "PROFESSIONAL"},  {"X098", "PROFESSIONAL"}, {"X223", "INSTITUTIONAL"},
+      {"X096", "INSTITUTIONAL"}, {"X224", "DENTAL"},       {"X097", "DENTAL"}};
+  const std::string upper = ToUpper(reference);
+  for (const auto& [code, type] : kReferences) {
+    if (upper.find(code) != std::string::npos) return type;
+  }
+  return {};
+}
+
+// Where a part's claim type came from.
+struct FoundClaimType {
+  std::string type;       // upper case; empty: none found
+  std::string_view from;  // "" (the first claim), "ST03" or "GS08"
+  std::string reference;  // the reference it was read from
+};
+
+FoundClaimType FindClaimType(const ExportPart& part) {
+  if (!part.set_claim_type.empty()) return {part.set_claim_type, "", ""};
+  FoundClaimType found;
+  const claims::ClaimLookup lookup(part.list, part.index);
+  found.type =
+      ToUpper(lookup.Value(claims::BindField("CLAIMTYPE", claims::UserFieldTable()), 1, 1));
+  if (!found.type.empty()) return found;
+  // Without a type at the first claim, the set's implementation reference:
+  // ST03 of the part's first set, else GS08 of its group.
+  std::string st03, gs08;
+  bool seen_st = false, seen_gs = false;
+  for (std::size_t r = 1; r < part.list.size() && !seen_st; ++r) {
+    const std::string_view id = part.list.Id(r);
+    if (id == "GS" && !seen_gs) {
+      gs08 = TrimBlanks(part.list.Element(r, 8));
+      seen_gs = true;
+    } else if (id == "ST") {
+      st03 = TrimBlanks(part.list.Element(r, 3));
+      seen_st = true;
+    }
+  }
+  for (const auto& [reference, from] :
+       {std::pair<std::string_view, std::string_view>{st03, "ST03"}, {gs08, "GS08"}}) {
+    const std::string_view type = ClaimTypeOfReference(reference);
+    if (!type.empty()) return {std::string(type), from, std::string(reference)};
+  }
+  return {};
+}
+
+// The service lines (LX segments) of each claim of unit n, in one pass.
+std::vector<std::size_t> UnitServiceLines(const x12::SegmentList& list,
+                                          const x12::ClaimIndex& index, std::size_t n) {
+  std::vector<std::size_t> lines;
+  bool inside = false;
+  for (std::size_t r = index[n]; r >= 1 && r < list.size() && list.SetClaimNo(r) == n; ++r) {
+    const std::string_view id = list.Id(r);
+    if (id == "CLM") {
+      lines.push_back(0);
+      inside = true;
+    } else if (id == "HL") {
+      inside = false;
+    } else if (inside && id == "LX") {
+      ++lines.back();
+    }
+  }
+  return lines;
+}
+
 class Rows837 : public RowSource {
  public:
   Rows837(const ExportPart& part, const RowRequest& request)
@@ -49,6 +120,14 @@ class Rows837 : public RowSource {
         lookup_(part.list, part.index),
         fields_(claims::BindFields(request.names, UserFieldsOf(request))),
         units_(lookup_.SubscriberLevelCount()) {
+    // The highest service line the names ask for (AMT10, IREVCODE12...).
+    for (const claims::BoundField& field : fields_) {
+      const claims::ResolvedField& r = field.resolved();
+      if (r.suffix_kind == claims::SuffixKind::kLine && r.suffix_ok &&
+          !r.base.starts_with("TOOTHS")) {
+        map_lines_ = std::max<std::size_t>(map_lines_, r.line);
+      }
+    }
     // The ParseSpecValue step ends the chain of comma-separated and XML
     // exports only; it is the same for every row.
     use_spec_ = request.format == ExportFormat::kCsv || request.format == ExportFormat::kXml;
@@ -83,7 +162,19 @@ class Rows837 : public RowSource {
       row.steps[i] = step;
     }
     if (trace_ && !trace_->full()) Trace(row);
+    if (map_lines_ > 0) {
+      if (k_ == 1) unit_lines_ = UnitServiceLines(part_.list, part_.index, n_);
+      if (k_ <= unit_lines_.size() && unit_lines_[k_ - 1] > map_lines_) ++claims_cut_;
+    }
     return true;
+  }
+  std::vector<std::string> Warnings() const override {
+    if (claims_cut_ == 0) return {};
+    const std::string lines = FormatInteger(static_cast<std::int64_t>(map_lines_));
+    return {FormatInteger(static_cast<std::int64_t>(claims_cut_)) +
+            (claims_cut_ == 1 ? " claim has" : " claims have") +
+            " more service lines than the map's " + lines + "; lines past " + lines +
+            " were not exported"};
   }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return units_; }
@@ -106,9 +197,12 @@ class Rows837 : public RowSource {
   bool use_spec_ = false;
   std::vector<std::string> spec_values_;
   std::size_t units_;
-  std::size_t n_ = 0;  // the unit of the last row
-  std::size_t m_ = 0;  // its claims
-  std::size_t k_ = 0;  // the claim of the last row
+  std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
+  std::size_t claims_cut_ = 0;           // claims with lines past it
+  std::vector<std::size_t> unit_lines_;  // the service lines of each claim of unit n_
+  std::size_t n_ = 0;                    // the unit of the last row
+  std::size_t m_ = 0;                    // its claims
+  std::size_t k_ = 0;                    // the claim of the last row
 };
 
 }  // namespace
@@ -131,8 +225,21 @@ std::size_t Claims837Family::UnitCount(const ExportPart& part) const {
 }
 
 std::string Claims837Family::ClaimType(const ExportPart& part) const {
-  const claims::ClaimLookup lookup(part.list, part.index);
-  return ToUpper(lookup.Value(claims::BindField("CLAIMTYPE", claims::UserFieldTable()), 1, 1));
+  return FindClaimType(part).type;
+}
+
+PartCheck Claims837Family::CheckPart(const ExportPart& part) const {
+  const FoundClaimType found = FindClaimType(part);
+  PartCheck check;
+  if (found.type.empty()) {
+    check.refusal =
+        "the claim type of the set is unknown: its first claim has no service line 1 and "
+        "neither ST03 nor GS08 names an 837 implementation; nothing was exported";
+  } else if (!found.from.empty()) {
+    check.notes.push_back(" Claim Type " + found.type + " taken from " + std::string(found.from) +
+                          " " + found.reference + " (the first claim gives none)");
+  }
+  return check;
 }
 
 FieldCatalogue Claims837Family::Catalogue(const ExportPart& part, CatalogueVariant) const {

@@ -255,6 +255,17 @@ FieldList LoadMap(const RunContext& run, std::string_view type, bool reset,
       reset = true;
     } else {
       list = std::move(map.names);
+      if (!map.broken.empty()) {
+        // The complete entries are the map; what broke is told, never
+        // papered over with another list.
+        const std::string message =
+            "Map File : " + found->shown + " is broken (" + map.broken + "); " +
+            (list.empty() ? std::string("it names no field, so nothing is exported")
+                          : "its " + FormatInteger(static_cast<long long>(list.size())) +
+                                " complete names are used");
+        run.reporter.Warn(message);
+        log.push_back(message);
+      }
       const std::string count = " Field Count " + logs::Padded(static_cast<long long>(list.size()));
       if (is_837) {
         log.push_back(found->csv ? " CSV 837 Map File Present " : "XML 837 Map File Present ");
@@ -286,7 +297,9 @@ FieldList LoadMap(const RunContext& run, std::string_view type, bool reset,
       log.push_back(" Field Count " + logs::Padded(static_cast<long long>(list.size())));
     }
   }
-  logs::AppendMapLog(folder, log);
+  if (!logs::AppendMapLog(folder, log)) {
+    run.reporter.Failure(logs::LogFailure(folder / logs::kMapLog, errno));
+  }
   return list;
 }
 

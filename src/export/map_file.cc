@@ -32,6 +32,13 @@ MapText Failure(std::string error) {
   return result;
 }
 
+// A map whose text breaks off: the names read so far are the map.
+MapText BrokenRest(MapText result, std::string where) {
+  if (!result.broken.empty()) result.broken += "; ";
+  result.broken += std::move(where) + "; the text from there on is not part of the map";
+  return result;
+}
+
 // Brings the bytes of a map to single-byte text: a UTF-8 mark is skipped;
 // UTF-16 (marked FF FE or FE FF) keeps the code units below 256 and turns
 // the others into "?". Returns false with an error text for what cannot be
@@ -164,14 +171,16 @@ MapText ParseXmlMap(std::string_view bytes, const MapProgress& progress) {
     // instructions and declarations.
     if (rest.starts_with("<!--")) {
       const std::size_t end = text.find("-->", i + 4);
-      if (end == std::string_view::npos) return Failure(LineOf(text, i) + ": comment not closed");
+      if (end == std::string_view::npos) {
+        return BrokenRest(std::move(result), LineOf(text, i) + ": comment not closed");
+      }
       i = end + 3;
       continue;
     }
     if (rest.starts_with("<![CDATA[")) {
       const std::size_t end = text.find("]]>", i + 9);
       if (end == std::string_view::npos) {
-        return Failure(LineOf(text, i) + ": CDATA section not closed");
+        return BrokenRest(std::move(result), LineOf(text, i) + ": CDATA section not closed");
       }
       if (in_field) name.append(text.substr(i + 9, end - i - 9));
       i = end + 3;
@@ -180,7 +189,7 @@ MapText ParseXmlMap(std::string_view bytes, const MapProgress& progress) {
     if (rest.starts_with("<?")) {
       const std::size_t end = text.find("?>", i + 2);
       if (end == std::string_view::npos) {
-        return Failure(LineOf(text, i) + ": \"<?\" not closed with \"?>\"");
+        return BrokenRest(std::move(result), LineOf(text, i) + ": \"<?\" not closed with \"?>\"");
       }
       i = end + 2;
       continue;
@@ -193,7 +202,9 @@ MapText ParseXmlMap(std::string_view bytes, const MapProgress& progress) {
         if (text[j] == ']') --depth;
         if (text[j] == '>' && depth <= 0) break;
       }
-      if (j >= n) return Failure(LineOf(text, i) + ": \"<!\" not closed with \">\"");
+      if (j >= n) {
+        return BrokenRest(std::move(result), LineOf(text, i) + ": \"<!\" not closed with \">\"");
+      }
       i = j + 1;
       continue;
     }
@@ -222,20 +233,27 @@ MapText ParseXmlMap(std::string_view bytes, const MapProgress& progress) {
       }
     }
     if (k >= n || text[k] != '>') {
-      return Failure(LineOf(text, i) + ": tag <" + std::string(closing ? "/" : "") +
-                     std::string(tag) + " not closed with \">\"");
+      return BrokenRest(std::move(result), LineOf(text, i) + ": tag <" +
+                                               std::string(closing ? "/" : "") + std::string(tag) +
+                                               " not closed with \">\"");
     }
     const bool self_closing = !closing && text[k - 1] == '/';
     if (EqualsNoCase(tag, "FIELD")) {
       if (closing) {
         if (in_field) {
-          result.names.emplace_back(TrimWhitespace(name));
+          result.names.push_back(std::move(name));
+          name.clear();
           in_field = false;
           if (progress) progress(k + 1, n);
         }
       } else if (in_field) {
-        return Failure(LineOf(text, i) + ": <FIELD> inside the <FIELD> of " +
-                       LineOf(text, field_at) + " (a closing </FIELD> is missing)");
+        // The name goes on to the next closing tag, this tag included.
+        if (result.broken.empty()) {
+          result.broken = LineOf(text, i) + ": <FIELD> inside the <FIELD> of " +
+                          LineOf(text, field_at) +
+                          " (a closing </FIELD> is missing; the two make one name)";
+        }
+        name.append(text.substr(i, k + 1 - i));
       } else if (self_closing) {
         result.names.emplace_back();
       } else {
@@ -246,7 +264,9 @@ MapText ParseXmlMap(std::string_view bytes, const MapProgress& progress) {
     }
     i = k + 1;
   }
-  if (in_field) return Failure(LineOf(text, field_at) + ": <FIELD> is not closed");
+  if (in_field) {
+    return BrokenRest(std::move(result), LineOf(text, field_at) + ": <FIELD> is not closed");
+  }
   if (progress) progress(n, n);
   return result;
 }

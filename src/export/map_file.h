@@ -1,10 +1,12 @@
 // The two text formats of map files, without any file handling.
 //
 // XML maps: only FIELD elements count; every other element, the declaration,
-// comments and line ends are ignored. The tag name is matched in any letter
-// case, start tags may carry attributes, the text of a FIELD element has its
-// entities and CDATA sections decoded and the white space around it removed
-// (blanks inside a name are kept). Maps are written as the declaration line,
+// comments and line ends between elements are ignored. The tag name is
+// matched in any letter case, start tags may carry attributes, and each
+// closing tag ends one name: every character between an opening tag and the
+// next closing tag belongs to the name, blanks and line ends included
+// (nothing is trimmed; stored maps rely on it), with entities and CDATA
+// sections decoded. Maps are written as the declaration line,
 // "<CONFIGURATION>", one "<FIELD>name</FIELD>" line per name and
 // "</CONFIGURATION>", each line ended by CR LF.
 //
@@ -15,9 +17,11 @@
 //
 // Both readers take the bytes as they come from other programs: a UTF-8
 // byte-order mark is skipped and UTF-16 text (with its mark) is brought to
-// single bytes. A text that cannot be a map (NUL bytes, a FIELD element that
-// is never closed, an unterminated tag, comment or CDATA section, more than
-// kMaxMapBytes) gives an error text naming the place, never a partial list.
+// single bytes. A text that cannot be a map at all (NUL bytes, more than
+// kMaxMapBytes) gives an error text and no names. A broken XML map (a FIELD
+// element that is never closed, an unterminated tag, comment or CDATA
+// section, a FIELD opened inside another) gives the complete entries as the
+// map and a `broken` text naming the place, for the person to be told.
 #ifndef ARDENTIX_EXPORT_MAP_FILE_H_
 #define ARDENTIX_EXPORT_MAP_FILE_H_
 
@@ -35,7 +39,8 @@ inline constexpr std::size_t kMaxMapBytes = 16u << 20;
 
 struct MapText {
   std::vector<std::string> names;
-  std::string error;  // empty when the text was read; then `names` holds the list
+  std::string error;   // empty when the text was read; then `names` holds the list
+  std::string broken;  // what of a readable map was broken and left out (or joined)
   bool ok() const { return error.empty(); }
 };
 

@@ -60,21 +60,46 @@ TEST(MapFileTest, XmlMapsAreReadAsOtherProgramsWriteThem) {
   }
   const MapText fixture = ParseXmlMap(Fixture("handwritten.xml"));
   ASSERT_TRUE(fixture.ok()) << fixture.error;
-  EXPECT_THAT(fixture.names,
-              ElementsAre("SUBLNAME", "SUBFNAME", "PAYERNAME", "CLAIMID", "", "DX 1"));
+  // Nothing around a name is trimmed: the line ends and indentation of the
+  // first element belong to its name.
+  EXPECT_THAT(fixture.names, ElementsAre("\r\n    SUBLNAME\r\n  ", "SUBFNAME", "PAYERNAME",
+                                         "CLAIMID", "", "DX 1"));
+  EXPECT_THAT(ParseXmlMap("<FIELD> SOURCEFILE</FIELD><FIELD>DX1 </FIELD>").names,
+              ElementsAre(" SOURCEFILE", "DX1 "));
 }
 
-TEST(MapFileTest, MalformedXmlMapsNameThePlaceAndGiveNoNames) {
+// A broken map: the complete entries are the map, and the place where it
+// breaks is named for the person.
+TEST(MapFileTest, BrokenXmlMapsKeepTheirCompleteEntries) {
+  const struct {
+    std::string bytes;
+    const char* broken;
+    Names names;
+  } cases[] = {
+      {"<C>\r\n<FIELD>A</FIELD>\r\n<FIELD>B", "line 3: <FIELD> is not closed", {"A"}},
+      {"<FIELD>A\n<FIELD>B</FIELD><FIELD>C</FIELD>",
+       "line 2: <FIELD> inside the <FIELD> of line 1",
+       {"A\n<FIELD>B", "C"}},
+      {"<C>\n\n<FIELD>A</FIELD\n", "line 3: tag </FIELD not closed", {}},
+      {"<FIELD>A</FIELD><FIELD a=\"x>", "line 1: tag <FIELD not closed", {"A"}},
+      {"<FIELD>A</FIELD><!-- <FIELD>B</FIELD>", "line 1: comment not closed", {"A"}},
+      {"<FIELD><![CDATA[A</FIELD>", "CDATA section not closed", {}},
+      {"<FIELD>", "line 1: <FIELD> is not closed", {}},
+  };
+  for (const auto& c : cases) {
+    const MapText map = ParseXmlMap(c.bytes);
+    EXPECT_TRUE(map.ok()) << c.bytes;
+    EXPECT_THAT(map.broken, HasSubstr(c.broken)) << c.bytes;
+    EXPECT_EQ(map.names, c.names) << c.bytes;
+  }
+  EXPECT_EQ(ParseXmlMap("<FIELD>A</FIELD>").broken, "");
+}
+
+TEST(MapFileTest, TextsThatCannotBeMapsGiveNoNames) {
   const struct {
     std::string bytes;
     const char* error;
   } cases[] = {
-      {"<C>\r\n<FIELD>A</FIELD>\r\n<FIELD>B", "line 3: <FIELD> is not closed"},
-      {"<FIELD>A\n<FIELD>B</FIELD>", "line 2: <FIELD> inside the <FIELD> of line 1"},
-      {"<C>\n\n<FIELD>A</FIELD\n", "line 3: tag </FIELD not closed"},
-      {"<FIELD>A</FIELD><FIELD a=\"x>", "line 1: tag <FIELD not closed"},
-      {"<!-- <FIELD>A</FIELD>", "line 1: comment not closed"},
-      {"<FIELD><![CDATA[A</FIELD>", "CDATA section not closed"},
       {std::string("<FIELD>A\0</FIELD>", 17), "NUL byte"},
       {std::string(kMaxMapBytes + 1, ' '), "larger than 16 MB"},
   };

@@ -201,14 +201,35 @@ TEST_F(MapTest, LoaderShowsItsMeterAndWritesNoMapLogOfItsOwn) {
   EXPECT_TRUE(ui_->HasLine("meter close"));
 }
 
-TEST_F(MapTest, BrokenMapGivesAMessageAndTheDefault) {
+// A broken XML map is read as far as its entries are complete; the person
+// is told where it broke. A text that is no map at all gives the default.
+TEST_F(MapTest, BrokenMapKeepsItsCompleteNamesAndSaysWhere) {
+  StartMapLog();
+  Write("qv837p.xml", "<CONFIGURATION>\r\n<FIELD>A</FIELD>\r\n<FIELD>B\r\n");
+  EXPECT_EQ(Load("837", false, "PROFESSIONAL", BuildCatalogue(ClaimKind::kProfessional)),
+            FieldList{"A"});
+  const std::string warning =
+      "Map File : qv837p.xml is broken (line 3: <FIELD> is not closed; the text from there on "
+      "is not part of the map); its 1 complete names are used";
+  EXPECT_EQ(reporter_.warnings, std::vector<std::string>{warning});
+  EXPECT_EQ(Read("qvmap.log"), Lines({warning, "XML 837 Map File Present ", "Map File : qv837p.xml",
+                                      Dir(), " Field Count          1"}));
+
+  // Nothing complete: an empty list, which the export refuses.
+  reporter_.warnings.clear();
+  Write("qv837p.xml", "<CONFIGURATION>\r\n<FIELD>A\r\n");
+  EXPECT_EQ(Load("837", false, "PROFESSIONAL", BuildCatalogue(ClaimKind::kProfessional)),
+            FieldList{});
+  ASSERT_EQ(reporter_.warnings.size(), 1u);
+  EXPECT_THAT(reporter_.warnings[0], HasSubstr("it names no field, so nothing is exported"));
+}
+
+TEST_F(MapTest, TextThatIsNoMapGivesAMessageAndTheDefault) {
   const struct {
     const char* name;
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"qv837p.xml", "<CONFIGURATION>\r\n<FIELD>A</FIELD>\r\n<FIELD>B\r\n",
-       "line 3: <FIELD> is not closed"},
       {"qv837p.csv", std::string("\0\0\0\0", 4), "line 1: NUL byte, this is not a text file"},
   };
   for (const auto& c : cases) {

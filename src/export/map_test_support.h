@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/files.h"
 #include "common/test_folder.h"
@@ -21,6 +22,14 @@
 #include "ui/ui.h"
 
 namespace ardentix::testing_support {
+
+// Keeps the warnings a run gives the person.
+class RecordingReporter : public Reporter {
+ public:
+  void Step(std::string_view) override {}
+  void Warn(std::string_view message) override { warnings.emplace_back(message); }
+  std::vector<std::string> warnings;
+};
 
 class MapFolderTest : public ::testing::Test {
  protected:
@@ -65,7 +74,7 @@ class MapFolderTest : public ::testing::Test {
   const fs::path dir_ = folder_.path();
   ui::ScriptedUi scripted_;
   ui::ScriptedUi* ui_ = &scripted_;
-  SilentReporter reporter_;
+  RecordingReporter reporter_;
   RunContext run_{scripted_, reporter_};
 };
 

@@ -329,7 +329,15 @@ WriterStatus OdbcWriter::UseExistingColumns(const std::string& listed) {
   }
   if (r != SQL_NO_DATA)
     return OdbcFailed("reading the columns of " + listed, SQL_HANDLE_STMT, st.get());
-  table_sql_ = Quoted(listed).value_or(listed);
+  // The name as the database lists it reaches the SQL text only quoted or
+  // as a plain identifier; any other name is refused.
+  std::optional<std::string> table = Quoted(listed);
+  if (!table) table = SqlName(listed);
+  if (!table) {
+    return Failed("table \"" + listed +
+                  "\" cannot be named safely in SQL; nothing was added to it");
+  }
+  table_sql_ = *table;
   for (OdbcColumn& c : columns_) {
     auto it = std::find_if(existing.begin(), existing.end(),
                            [&](const Existing& e) { return EqualsNoCase(e.name, c.name); });

@@ -364,6 +364,23 @@ TEST_P(OdbcExport, NamesThatAreNotIdentifiersCannotReachTheDatabaseAsCommands) {
   Drop(evil_table);
 }
 
+// An existing table whose name holds the driver's quote character can be
+// neither quoted nor used bare: it is refused before any SQL names it.
+TEST_P(OdbcExport, AnExistingTableThatCannotBeQuotedIsRefused) {
+  const std::string table = "WT_Q\"T";
+  Drop(table);
+  ASSERT_TRUE(
+      client_->Exec("CREATE TABLE \"WT_Q\"\"T\" (SQLRECID CHAR(16) NOT NULL PRIMARY KEY, "
+                    "SUBLNAME CHAR(35))"));
+  ASSERT_EQ(Listed(table), table);
+  auto w = MakeOutputWriter("D");
+  const WriterStatus s = Export(*w, Target(table), Columns({{"SUBLNAME", 35}}), {{"X"}}, {});
+  EXPECT_FALSE(s);
+  EXPECT_THAT(s.reason, HasSubstr("cannot be named safely in SQL"));
+  EXPECT_EQ(client_->Count("\"WT_Q\"\"T\""), 0u);
+  client_->Exec("DROP TABLE \"WT_Q\"\"T\"");
+}
+
 TEST_P(OdbcExport, AnInsertErrorGivesItsSqlstateAndKeepsNothingOfTheExport) {
   const std::string table = Table("E");
   ASSERT_TRUE(client_->Exec("CREATE TABLE " + table +

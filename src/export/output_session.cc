@@ -110,6 +110,7 @@ OutputSession::Output& OutputSession::OutputFor(const fs::path& target, bool acc
 Placement OutputSession::Place(const x12::ParseSpec& part_spec, std::size_t part, std::size_t parts,
                                bool digit_prefix) {
   Placement p;
+  p.block = block_;
   if (format_ == ExportFormat::kOdbc) {
     p.path = ExportOutputPath(part_spec, options_, format_).string();
     p.output = p.path;
@@ -170,6 +171,24 @@ Placement OutputSession::Place(const x12::ParseSpec& part_spec, std::size_t part
   return p;
 }
 
+void OutputSession::StartBlock(int n, bool continues_set) {
+  block_ = n;
+  continuing_ = n > 1;
+  carried_type_ = continuing_ && continues_set ? last_type_ : std::string();
+  last_type_.clear();
+}
+
+bool OutputSession::joined() const {
+  for (const Output& out : outputs_) {
+    if (out.parts > 1) return true;
+  }
+  return false;
+}
+
+void OutputSession::NoteClaimType(std::size_t part, std::size_t parts, std::string claim_type) {
+  last_type_ = part == parts ? std::move(claim_type) : std::string();
+}
+
 void OutputSession::Done(const Placement& placement, bool ok, std::size_t) {
   if (!ok) {
     failed_ = true;
@@ -220,7 +239,7 @@ bool OutputSession::Commit(std::string* reason) {
         // replaces, or the usual one.
         struct stat st {};
         mode_t mode;
-        if (::stat(out.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::lstat(out.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
           mode = st.st_mode & 07777;
         } else {
           const mode_t mask = ::umask(0);

@@ -24,8 +24,11 @@
 //             Abort puts an added-to table back as it was.
 //   ODBC      rows go into the table; nothing is joined.
 //   MF        CSV and XML outputs are added to in place.
-// Blocks (ContinueWithNextBlock): the parts of later blocks continue the
-// outputs begun, as the later parts of one file do.
+// Blocks (StartBlock): the parts of later blocks continue the
+// outputs begun, as the later parts of one file do. A block that begins
+// inside a set takes the claim type of that set as the block before it found
+// it (NoteClaimType, CarriedClaimType), so every block of a set is exported
+// with the set's catalogue and map, as the whole file would be.
 // A table or file that is added to in place is locked (flock) for the life of
 // the session, so two runs adding to one table take turns.
 #ifndef ARDENTIX_EXPORT_OUTPUT_SESSION_H_
@@ -56,6 +59,7 @@ struct Placement {
   bool append = false;       // MF: add to the existing output in place
   bool leave_open = false;   // XML: the root stays open; Commit closes it
   bool fresh_table = false;  // dBASE: a new table even where the file exists
+  int block = 0;             // the block of the file (0: read whole)
   bool ok = true;
   std::string reason;  // when not ok
 };
@@ -78,8 +82,20 @@ class OutputSession {
                   bool digit_prefix);
   // The part's writer finished; `rows` it wrote, `ok` whether it closed well.
   void Done(const Placement& placement, bool ok, std::size_t rows);
-  // Later parts continue the outputs begun (the next block of a file).
-  void ContinueWithNextBlock() { continuing_ = true; }
+  // Block `n` (from 1) of a file read in blocks begins: the parts of blocks
+  // after the first continue the outputs begun; `continues_set`: the block's
+  // first part continues the set of the block before.
+  void StartBlock(int n, bool continues_set = false);
+  // The block being written (0: the file is read whole).
+  int block() const { return block_; }
+  // Some output holds more than one part or block.
+  bool joined() const;
+  // The claim type part `part` of `parts` was exported with (empty: none,
+  // as for a part without claims).
+  void NoteClaimType(std::size_t part, std::size_t parts, std::string claim_type);
+  // The claim type of the set part `part` continues from the block before;
+  // empty when the part begins its own set.
+  std::string CarriedClaimType(std::size_t part) const { return part == 1 ? carried_type_ : ""; }
 
   // Renames the finished outputs over their names and releases the tables
   // added to. False (with the reason) when an output could not be completed;
@@ -118,6 +134,9 @@ class OutputSession {
   RunOptions options_;
   SessionSettings settings_;
   bool continuing_ = false;
+  int block_ = 0;
+  std::string carried_type_;
+  std::string last_type_;  // of the last part noted, when it was the last of its block
   bool failed_ = false;
   bool wrote_ = false;
   bool ended_ = false;

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "export/export_dialog.h"
+#include "export/output_session.h"
 
 namespace ardentix {
 
@@ -79,14 +80,21 @@ bool Registry::Available(const OutputKind& kind) const {
 }
 
 x12::PartOutcome ExportHandler(const ExportFamily& family, x12::DispatchContext& context) {
-  const ExportPart part{context.list, context.index, context.transaction_type,
-                        context.mode, context.spec,  3,
-                        context.part, context.parts};
+  ExportPart part{context.list, context.index, context.transaction_type,
+                  context.mode, context.spec,  3,
+                  context.part, context.parts};
+  // A block that begins inside a set is exported with the set's claim type.
+  OutputSession* const session = context.run.output;
+  if (session != nullptr) part.set_claim_type = session->CarriedClaimType(context.part);
   ExportDialogRequest request;
   request.file_name = context.file_name;
   request.dialog_folder = context.dialog_folder;
   request.purpose = ExportPurpose::kExport;
   const ExportDialogResult result = ExportDialog(context.run, family, part, request);
+  if (session != nullptr) {
+    session->NoteClaimType(context.part, context.parts,
+                           result.units > 0 ? family.ClaimType(part) : std::string());
+  }
   if (!result.outcome) {
     return x12::PartOutcome::Nothing(result.units == 0 ? "the part holds nothing to export"
                                                        : "nothing was exported");

@@ -33,15 +33,12 @@ bool WriterFile::OpenReplace(const std::filesystem::path& path) {
   StartBuffer();
   position_ = 0;
 
+  // A symbolic link at the name is replaced by the new file, never written
+  // through: what it points at (perhaps outside the destination) is left
+  // alone.
   struct stat st {};
-  std::filesystem::path real = path;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace what the link points at, not the link.
-    std::error_code ec;
-    std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    if (!ec) real = target;
-  }
-  const bool exists = stat(real.c_str(), &st) == 0;
+  const std::filesystem::path real = path;
+  const bool exists = lstat(real.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe: write it directly.
     fd_ = open(real.c_str(), O_WRONLY | O_CLOEXEC);
@@ -83,10 +80,15 @@ bool WriterFile::OpenUpdate(const std::filesystem::path& path, bool* missing) {
   StartBuffer();
   scratch_.clear();
   if (missing) *missing = false;
-  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  // A file added to in place is never reached through a symbolic link.
+  fd_ = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
   if (fd_ < 0) {
     if (errno == ENOENT && missing) {
       *missing = true;
+      return false;
+    }
+    if (errno == ELOOP) {
+      error_ = "cannot add to " + path_.string() + ": it is a symbolic link";
       return false;
     }
     return Fail("open", errno);

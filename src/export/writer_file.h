@@ -4,11 +4,13 @@
 //
 // - Replace: the new content goes to a scratch file in the output's folder
 //   (same mode bits as the old file, or the usual ones for a new file) and
-//   Commit renames it over the output. Abort removes the scratch file. A
+//   Commit renames it over the output (a symbolic link at the output's name
+//   is replaced, never written through). Abort removes the scratch file. A
 //   target that exists and is not a regular file (a device, a pipe) is
 //   written directly.
-// - Update: an existing file is written in place from a chosen offset.
-//   Abort puts back the bytes that were there and the old length.
+// - Update: an existing file is written in place from a chosen offset
+//   (a symbolic link at its name is refused). Abort puts back the bytes that
+//   were there and the old length.
 //
 // Failures return false; `error()` then holds "cannot <what> <path>: <reason>".
 #ifndef ARDENTIX_EXPORT_WRITER_FILE_H_

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "common/files.h"
@@ -32,6 +35,44 @@ std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text.append(line).append(kCrLf);
   return text;
+}
+
+// Writes a log: creates it (replacing the old content) or appends to it,
+// never through a symbolic link. `mode` is the mode of a new file; a
+// private log is made private even when it existed. A missing file in
+// kAppend mode is no failure and gets nothing.
+bool WriteLog(std::string_view text, const fs::path& file, AppendMode how, mode_t mode = 0644,
+              bool private_file = false) {
+  int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW;
+  flags |= how == AppendMode::kCreate ? O_CREAT : O_APPEND;
+  const int fd = ::open(file.c_str(), flags, mode);
+  if (fd < 0) return how == AppendMode::kAppend && errno == ENOENT;
+  if (private_file && ::fchmod(fd, mode) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  bool ok = true;
+  std::string_view rest = text;
+  if (how == AppendMode::kCreate) {
+    ok = ReplaceContent(fd, text);
+    rest = {};
+  }
+  while (ok && !rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      ok = false;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  const int error = errno;
+  if (::close(fd) != 0) return false;
+  errno = error;
+  return ok;
 }
 
 void RemoveQuietly(const fs::path& file) {
@@ -99,28 +140,33 @@ std::string VersionLines() {
   return text;
 }
 
-void AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
+std::string LogFailure(const fs::path& file, int error) {
+  const std::string name = file.filename().string();
+  if (error == ELOOP) return name + " is a symbolic link and was not written";
+  return name + " could not be written: " + std::strerror(error);
+}
+
+bool AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
   const std::string text = Lines(lines);
-  if (TrimWhitespace(text).empty()) return;  // written only when the text is not blank
+  if (TrimWhitespace(text).empty()) return true;  // written only when the text is not blank
   const fs::path file = folder / kTempLog;
-  if (!FileExists(file)) {
-    AppendToFile(text, file, AppendMode::kCreate);
-  } else {
-    AppendToFile(text, file, AppendMode::kAppend);
-  }
+  // Created when missing, else added to (a link counts as there and is refused).
+  std::error_code ec;
+  const bool there = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+  return WriteLog(text, file, there ? AppendMode::kAppend : AppendMode::kCreate);
 }
 
-void ReplaceTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
-  AppendToFile(Lines(lines), folder / kTempLog, AppendMode::kCreate);
+bool ReplaceTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
+  return WriteLog(Lines(lines), folder / kTempLog, AppendMode::kCreate);
 }
 
-void ResetMapLog(const fs::path& folder, std::string_view kind) {
-  AppendToFile("Maptype = " + std::string(kind) + std::string(kCrLf), folder / kMapLog,
-               AppendMode::kCreate);
+bool ResetMapLog(const fs::path& folder, std::string_view kind) {
+  return WriteLog("Maptype = " + std::string(kind) + std::string(kCrLf), folder / kMapLog,
+                  AppendMode::kCreate);
 }
 
-void AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines) {
-  AppendToFile(Lines(lines), folder / kMapLog, AppendMode::kAppend);  // nothing when missing
+bool AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines) {
+  return WriteLog(Lines(lines), folder / kMapLog, AppendMode::kAppend);  // nothing when missing
 }
 
 DebugTrace::DebugTrace(const fs::path& folder, bool header, int dispatch_mode,
@@ -141,14 +187,20 @@ void DebugTrace::Line(std::string_view line) { text_.append(line).append(kCrLf);
 std::string DebugTrace::Finish() {
   Line(EndedLine(logs::Now(clock_)));
   Line("");
-  if (text_.size() > 10) AppendToFile(text_, folder_ / kDebugLog, AppendMode::kCreate);
+  // Names, identifiers and birth dates of patients: for the owner only.
+  if (text_.size() > 10 &&
+      !WriteLog(text_, folder_ / kDebugLog, AppendMode::kCreate, 0600, /*private_file=*/true)) {
+    failure_ = LogFailure(folder_ / kDebugLog, errno);
+  }
   return text_;
 }
 
 ParseLog::ParseLog(const fs::path& folder, Clock clock)
     : folder_(folder), clock_(std::move(clock)), start_(std::chrono::steady_clock::now()) {
   RemoveQuietly(folder_ / kTempLog);
-  AppendToFile("", folder_ / kMapLog, AppendMode::kCreate);
+  if (!WriteLog("", folder_ / kMapLog, AppendMode::kCreate)) {
+    failures_.push_back(LogFailure(folder_ / kMapLog, errno));
+  }
   text_.append(Title("X12 Parser Log")).append(kCrLf);
   text_.append(StartedLine(Now(clock_))).append(kCrLf);
   text_.append(VersionLines());
@@ -193,7 +245,9 @@ std::string ParseLog::Finish(const std::array<std::string, 5>& parse_spec, bool 
     text_.append(parse_spec[i]).append(kCrLf);
   }
   text_.append(MapSection(folder_));
-  AppendToFile(text_, folder_ / FileName(multiple_logs), AppendMode::kCreate);
+  if (!WriteLog(text_, folder_ / FileName(multiple_logs), AppendMode::kCreate)) {
+    failures_.push_back(LogFailure(folder_ / FileName(multiple_logs), errno));
+  }
   return text_;
 }
 
@@ -201,7 +255,7 @@ void BeginExportLog(const fs::path& folder, const Clock& clock) {
   std::string text = Title("X12 Export Log") + std::string(kCrLf);
   text.append(StartedLine(Now(clock))).append(kCrLf);
   text.append(VersionLines());
-  AppendToFile(text, folder / kTempLog, AppendMode::kCreate);
+  WriteLog(text, folder / kTempLog, AppendMode::kCreate);
   RemoveQuietly(folder / kDebugLog);
 }
 
@@ -219,16 +273,17 @@ std::string EndExportLog(const fs::path& folder, const std::string& current_fold
   if (ReadWholeFile(folder / kDebugLog, debug)) {
     text.append(kCrLf).append(kCrLf).append(debug);
   }
-  AppendToFile(text, folder / kExportLog, AppendMode::kCreate);
+  WriteLog(text, folder / kExportLog, AppendMode::kCreate);
   return text;
 }
 
-RunLock::RunLock(const fs::path& folder) {
+RunLock::RunLock(const fs::path& folder, const std::function<void()>& waiting) {
   const fs::path file = folder / ".ardentix.lock";
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return;  // a folder we cannot write to: run without the lock
   if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
   waited_ = true;
+  if (waiting) waiting();
   while (::flock(fd_, LOCK_EX) != 0) {
     if (errno != EINTR) {
       ::close(fd_);

@@ -1,8 +1,11 @@
 // The trace every conversion leaves in its working folder: the parse log
 // (parse.log, or PARSEmmddyyhhmmss.LOG with "ML"), the export log, and the
 // working files temp.log, qvmap.log and qvdebug.log that those two collect.
-// All are text with CR LF line ends. Log writing reports no failures: a log
-// that cannot be written is simply missing.
+// All are text with CR LF line ends. Logs are opened without following
+// symbolic links: a link planted at a log's name is refused, never written
+// through. Writes report failure (false, or ParseLog::failures) with the
+// text LogFailure gives, so that the run can tell the person; the export
+// trace qvdebug.log, which holds patients' data, is private (mode 0600).
 //
 // This library sits low (it needs only common) because the export engine,
 // the map loader and the remittance handler add lines to the working files.
@@ -48,18 +51,23 @@ std::string Padded(long long n);
 // "     Operating System : ...", "     Compiler Version : ...", "".
 std::string VersionLines();
 
+// Why a log could not be written, for the person: "<name> is a symbolic
+// link and was not written" or "<name> could not be written: <reason>".
+std::string LogFailure(const fs::path& file, int error);
+
 // ---- temp.log -------------------------------------------------------------
 // Adds lines (each followed by CR LF) to temp.log in `folder`, creating it
-// when missing. Appends on disk; never rewrites what is there.
-void AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines);
+// when missing. Appends on disk; never rewrites what is there. On failure
+// returns false with errno set.
+bool AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines);
 // Replaces temp.log with the lines (the remittance handler).
-void ReplaceTempLog(const fs::path& folder, const std::vector<std::string>& lines);
+bool ReplaceTempLog(const fs::path& folder, const std::vector<std::string>& lines);
 
 // ---- qvmap.log ------------------------------------------------------------
 // Rewrites qvmap.log with "Maptype = " + kind.
-void ResetMapLog(const fs::path& folder, std::string_view kind);
-// Adds lines only when qvmap.log exists.
-void AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines);
+bool ResetMapLog(const fs::path& folder, std::string_view kind);
+// Adds lines only when qvmap.log exists (a missing file is no failure).
+bool AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines);
 
 // ---- qvdebug.log ----------------------------------------------------------
 // The export trace, collected in memory and written at the end of an export
@@ -73,14 +81,17 @@ class DebugTrace {
   void Line(std::string_view line);
   // The moment by the trace's clock.
   std::time_t Now() const { return logs::Now(clock_); }
-  // Adds "Ended ..." and writes qvdebug.log. Returns the text written.
+  // Adds "Ended ..." and writes qvdebug.log (mode 0600). Returns the text.
   std::string Finish();
+  // Empty when the trace was written (or had nothing to write); else why not.
+  const std::string& failure() const { return failure_; }
   const std::string& text() const { return text_; }
 
  private:
   fs::path folder_;
   Clock clock_;
   std::string text_;
+  std::string failure_;
 };
 
 // ---- parse.log ------------------------------------------------------------
@@ -103,6 +114,9 @@ class ParseLog {
                      const std::string& current_folder);
   // The name Finish writes to.
   std::string FileName(bool multiple_logs) const;
+  // The logs of the run that could not be written (LogFailure texts): the
+  // working files the constructor prepares and the log Finish writes.
+  const std::vector<std::string>& failures() const { return failures_; }
   const std::string& text() const { return text_; }
   // Seconds since the run started (monotonic).
   double ElapsedSeconds() const;
@@ -113,6 +127,7 @@ class ParseLog {
   std::string text_;
   std::chrono::steady_clock::time_point start_;
   std::time_t end_time_ = 0;
+  std::vector<std::string> failures_;
 };
 
 // ---- export.log -----------------------------------------------------------
@@ -127,10 +142,11 @@ std::string EndExportLog(const fs::path& folder, const std::string& current_fold
 // ---- the run lock ---------------------------------------------------------
 // An advisory lock on ".ardentix.lock" in the working folder, held for the
 // length of a run so that two runs in one folder do not mix their logs and
-// scratch files. The constructor waits for another run to finish.
+// scratch files. The constructor waits for another run to finish; when it
+// has to, it first calls `waiting` (the unattended run says so on stderr).
 class RunLock {
  public:
-  explicit RunLock(const fs::path& folder);
+  explicit RunLock(const fs::path& folder, const std::function<void()>& waiting = {});
   ~RunLock();
   RunLock(const RunLock&) = delete;
   RunLock& operator=(const RunLock&) = delete;

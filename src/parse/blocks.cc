@@ -92,7 +92,8 @@ std::string_view Element(std::string_view segment, char separator, char terminat
 }  // namespace
 
 bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
-                  const std::function<bool(std::string_view text, int n)>& take, ui::Ui* ui) {
+                  const std::function<bool(std::string_view text, int n, bool continues_set)>& take,
+                  ui::Ui* ui) {
   std::error_code ec;
   const std::uint64_t size = fs::file_size(file, ec);
   if (ec) {
@@ -121,6 +122,8 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     bool interchange = false, group = false, set = false;
     int groups = 0, sets = 0, set_segments = 0;
   } open;
+  // The block being filled begins inside a set that an earlier block began.
+  bool continues_set = false;
 
   std::string prefix, body;
   // A block is closed only once it holds a unit: a subscriber level of an
@@ -153,13 +156,14 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     }
     body.clear();
     has_unit = false;
-    if (!take(text, n)) return false;
+    if (!take(text, n, continues_set)) return false;
     return settings.count == 0 || static_cast<std::uint64_t>(n) < settings.count;
   };
   // The headers in front of a block that begins with this segment.
-  auto begin_block = [&](std::string_view id, std::string_view level) {
+  auto begin_block = [&](std::string_view id, std::string_view level, bool after_block) {
     open = Open{};
     prefix.clear();
+    continues_set = after_block && id == "HL";
     if (id == "ISA") return;
     prefix = isa_text;
     open.interchange = true;
@@ -190,13 +194,13 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       while (lead < segment.size() && !IsAlnum(segment[lead])) ++lead;
       if (!started && offset + lead >= settings.start) {
         started = true;
-        begin_block(id, level);
+        begin_block(id, level, false);
       } else if (started && has_unit && body.size() >= settings.block_size) {
         if (!emit(false)) {
           go_on = false;
           break;
         }
-        begin_block(id, level);
+        begin_block(id, level, true);
       }
     }
     if (id == "ISA") {

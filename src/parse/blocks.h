@@ -37,11 +37,12 @@ struct BlockSettings {
 };
 
 // Calls `take` with the text of every block in order (n from 1) until it
-// returns false. Returns false when the file could not be read (the
-// reader's message has been shown on `ui`, when given) or holds no
+// returns false; `continues_set` tells that the block begins inside the set
+// that the block before it ended in (its set header is carried in front). Returns false when the
+// file could not be read (the reader's message has been shown on `ui`, when given) or holds no
 // interchange.
 bool ForEachBlock(const std::filesystem::path& file, const BlockSettings& settings,
-                  const std::function<bool(std::string_view text, int n)>& take,
+                  const std::function<bool(std::string_view text, int n, bool continues_set)>& take,
                   ui::Ui* ui = nullptr);
 
 }  // namespace ardentix::parse

@@ -37,11 +37,28 @@ std::vector<Claim> Claims(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> Blocks(const fs::path& file, BlockSettings settings) {
+// The sets a block holds, in order: each ST segment with the ISA in front of it.
+std::vector<std::string> SetHeaders(const std::string& block) {
+  static const std::regex kHeader("(ISA|ST)\\*[^~]*~");
+  std::vector<std::string> headers;
+  std::string isa;
+  for (std::sregex_iterator it(block.begin(), block.end(), kHeader), end; it != end; ++it) {
+    if (it->str().starts_with("ISA")) {
+      isa = it->str();
+    } else {
+      headers.push_back(isa + it->str());
+    }
+  }
+  return headers;
+}
+
+std::vector<std::string> Blocks(const fs::path& file, BlockSettings settings,
+                                std::vector<bool>* continues = nullptr) {
   std::vector<std::string> blocks;
-  EXPECT_TRUE(ForEachBlock(file, settings, [&](std::string_view text, int n) {
+  EXPECT_TRUE(ForEachBlock(file, settings, [&](std::string_view text, int n, bool continues_set) {
     EXPECT_EQ(n, static_cast<int>(blocks.size()) + 1);
     blocks.emplace_back(text);
+    if (continues != nullptr) continues->push_back(continues_set);
     return true;
   }));
   return blocks;
@@ -51,7 +68,16 @@ TEST(Blocks, EveryClaimLandsInExactlyOneBlockWithItsHeaders) {
   for (const char* name : {"sample837p.x12", "multi_set.x12", "multi_isa.x12"}) {
     const std::string whole = ReadWholeFile(Fixture(name)).value();
     for (std::uint64_t size : {1, 200, 700, 1 << 20}) {
-      const std::vector<std::string> blocks = Blocks(Fixture(name), {size, 0, 0});
+      std::vector<bool> continues;
+      const std::vector<std::string> blocks = Blocks(Fixture(name), {size, 0, 0}, &continues);
+      // A block continues a set exactly when its first set header is the
+      // last one of the block before it (the fixtures' control numbers differ
+      // between the sets of an interchange and between interchanges).
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const bool same_set =
+            i > 0 && SetHeaders(blocks[i]).front() == SetHeaders(blocks[i - 1]).back();
+        EXPECT_EQ(continues[i], same_set) << name << " " << size << " block " << i + 1;
+      }
       std::vector<Claim> claims;
       for (const std::string& block : blocks) {
         EXPECT_TRUE(block.starts_with("ISA*")) << name << " " << size;
@@ -89,7 +115,7 @@ TEST(Blocks, FileWithoutInterchangeGivesNoBlock) {
   const fs::path file = Fixture("notes.txt");
   bool called = false;
   EXPECT_FALSE(
-      ForEachBlock(file, {10, 0, 0}, [&](std::string_view, int) { return called = true; }));
+      ForEachBlock(file, {10, 0, 0}, [&](std::string_view, int, bool) { return called = true; }));
   EXPECT_FALSE(called);
 }
 

@@ -75,6 +75,13 @@ struct ParseOutcome {
   std::vector<std::string> created;
   // A one-line reason when the status is not 0.
   std::string note;
+  // The run's summary (unattended runs print it on stderr): the counts of
+  // source files converted, skipped (not X12) and failed, then one line per
+  // failed file with its reason. Empty when no source was processed.
+  std::vector<std::string> summary;
+  // Logs of the run that could not be written (a full disk, a planted
+  // link): printed on stderr; the status is then 3.
+  std::vector<std::string> log_failures;
 };
 
 // One run on `ui` with the handlers, kinds and tools of `registry`.

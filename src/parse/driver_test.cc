@@ -214,8 +214,8 @@ class DriverTest : public ::testing::Test {
     fs::copy_file(Fixture(fixture), to, fs::copy_options::overwrite_existing);
     return to;
   }
-  ParseOutcome Parse(std::string type, std::string source, std::string destination,
-                     std::string options, ui::Ui* on = nullptr) {
+  ParseRequest Request(std::string type, std::string source, std::string destination,
+                       std::string options, std::FILE* err = nullptr) const {
     ParseRequest r;
     r.type = std::move(type);
     r.source = std::move(source);
@@ -224,7 +224,14 @@ class DriverTest : public ::testing::Test {
     r.working_folder = dir_;
     r.base_folder = dir_.string();
     r.clock = [] { return std::time_t{1796985723}; };  // 12/11/26 10:42:03 UTC
-    return RunParse(r, registry_, on != nullptr ? *on : headless_);
+    r.err = err;
+    return r;
+  }
+  ParseOutcome Parse(std::string type, std::string source, std::string destination,
+                     std::string options, ui::Ui* on = nullptr) {
+    return RunParse(
+        Request(std::move(type), std::move(source), std::move(destination), std::move(options)),
+        registry_, on != nullptr ? *on : headless_);
   }
 
   WorkingFolder folder_;
@@ -241,10 +248,15 @@ TEST_F(DriverTest, SingleCsvRunLogsItsStepsAndWritesTheExport) {
   const ParseOutcome run = Parse("csv", source.string(), (dir_ / "out").string(), "ho,ow");
   EXPECT_EQ(run.exit_status, 0) << run.log_text;
   const std::vector<std::string> expected = {
-      " - Header On File Set to Yes.", " - Overwrite Files Set to Yes.",
-      " - The source is a file.",      " - File : " + source.string(),
-      " - Destination Folder exists.", " - Destination : " + (dir_ / "out").string(),
-      " -  Destination Control : 1",   " - Parse CSV.",
+      " - Header On File Set to Yes.",
+      " - Overwrite Files Set to Yes.",
+      " - The source is a file.",
+      " - File : " + source.string(),
+      " - Destination Folder exists.",
+      " - Destination : " + (dir_ / "out").string(),
+      " -  Destination Control : 1",
+      " - Parse CSV.",
+      " - Summary : 1 file converted, 0 skipped (not X12 files), 0 failed",
   };
   EXPECT_EQ(Steps(run.log_text), expected);
   EXPECT_EQ(Read(dir_ / "out" / "claims.csv"),
@@ -667,6 +679,277 @@ TEST_F(DriverTest, AFamilyRegisteredInATestRunsEndToEnd) {
   run = parse(Copy("sample837p.x12", dir_ / "c.x12").string());
   EXPECT_EQ(run.exit_status, 3);
   EXPECT_TRUE(Contains(Steps(run.log_text), " - TOY Not Created "));
+}
+
+}  // namespace
+}  // namespace ardentix::parse
+
+namespace ardentix::parse {
+namespace {
+
+// What a run printed on its error stream.
+class ErrStream {
+ public:
+  ErrStream() : file_(open_memstream(&data_, &size_)) {}
+  ~ErrStream() {
+    std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* file() { return file_; }
+  std::string text() {
+    std::fflush(file_);
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
+
+// Option words run together are read as the documented scan reads them:
+// a word counts once its two letters are read; what no word completes is
+// told on stderr and in parse.log, and the run goes on.
+TEST_F(DriverTest, CompactOptionWordsAndUnknownOnes) {
+  const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
+  struct Case {
+    const char* options;
+    std::vector<std::string> logged;
+    const char* unknown;  // "" none
+  };
+  const Case cases[] = {
+      {"HOOW", {" - Header On File Set to Yes.", " - Overwrite Files Set to Yes."}, ""},
+      {"OWHO", {" - Overwrite Files Set to Yes.", " - Header On File Set to Yes."}, ""},
+      {"SLHO,OW", {" - Header On File Set to Yes.", " - Overwrite Files Set to Yes."}, ""},
+      {"OW,HOXOW", {" - Overwrite Files Set to Yes.", " - Header On File Set to Yes."}, "XOW"},
+      {"OW,ZZ", {" - Overwrite Files Set to Yes."}, "ZZ"},
+  };
+  for (const Case& c : cases) {
+    ErrStream err;
+    const ParseOutcome run =
+        RunParse(Request("CSV", source.string(), "", c.options, err.file()), registry_, headless_);
+    EXPECT_EQ(run.exit_status, 0) << c.options << run.log_text;
+    const std::vector<std::string> steps = Steps(run.log_text);
+    const std::vector<std::string> words(steps.begin(),
+                                         steps.begin() + static_cast<long>(c.logged.size()));
+    EXPECT_EQ(words, c.logged) << c.options;
+    const std::string warning =
+        "the option word \"" + std::string(c.unknown) + "\" is not known and was ignored";
+    const std::string summary = "ardentix: 1 file converted, 0 skipped (not X12 files), 0 failed\n";
+    if (*c.unknown != '\0') {
+      EXPECT_TRUE(Contains(steps, " - " + warning)) << c.options << run.log_text;
+      EXPECT_EQ(err.text(), "ardentix: " + warning + "\n" + summary) << c.options;
+    } else {
+      EXPECT_EQ(err.text(), summary) << c.options;
+    }
+    const bool header = std::string_view(c.options).find("HO") != std::string_view::npos;
+    EXPECT_EQ(Read(dir_ / "claims.csv").starts_with("BATCH,"), header) << c.options;
+  }
+}
+
+// A dBASE table whose fields are not the export's is not appended to: the
+// run says why, never "Created", and the table stays as it was.
+TEST_F(DriverTest, RefusedTableAppendIsNotCreated) {
+  const fs::path source = Copy("sample837p.x12", dir_ / "claims.x12");
+  {
+    std::unique_ptr<OutputWriter> other = MakeDbfWriter();
+    const std::vector<WriterColumn> columns = {{"NOTE", 5}};
+    ASSERT_TRUE(other->Open((dir_ / "out.dbf").string(), columns, {}));
+    ASSERT_TRUE(other->WriteRow(std::vector<std::string>{"kept"}));
+    ASSERT_TRUE(other->Close());
+  }
+  const std::string before = Read(dir_ / "out.dbf");
+  for (const auto& [destination, options] :
+       {std::pair<std::string, std::string>{(dir_ / "out").string(), "OW"},
+        {(dir_ / "out.dbf").string(), "MF"}}) {
+    const ParseOutcome run = Parse("DBF", source.string(), destination, options);
+    EXPECT_EQ(run.exit_status, 3) << options << run.log_text;
+    EXPECT_FALSE(Contains(Steps(run.log_text), " - Created ")) << options << run.log_text;
+    EXPECT_TRUE(Contains(Steps(run.log_text), " - DBF Not Created ")) << options;
+    EXPECT_NE(run.note.find("nothing was appended"), std::string::npos) << run.note;
+    EXPECT_EQ(Read(dir_ / "out.dbf"), before) << options;
+  }
+}
+
+}  // namespace
+}  // namespace ardentix::parse
+
+namespace ardentix::parse {
+namespace {
+
+// A file of one 835 set: nothing in the test's registry answers it.
+fs::path Remittance(const fs::path& file) {
+  WriteWholeFile(file,
+                 "ISA*00*          *00*          *ZZ*S              *ZZ*R              *230101*"
+                 "1200*^*00501*000000001*0*P*:~GS*HP*S*R*20230101*1200*1*X*005010X221A1~"
+                 "ST*835*0001~BPR*I*100*C*ACH~TRN*1*12345*1512345678~SE*4*0001~GE*1*1~"
+                 "IEA*1*000000001~");
+  return file;
+}
+
+// Scratch and part names: what a log must never present as an output.
+const std::regex kScratchName("(_ST[0-9]|_ISA[0-9]|\\.part\\b|/tmp[A-Za-z0-9]{6}\\.dat)");
+
+// The logs name the outputs a person finds, and the parts and blocks as
+// parts of them; never a scratch file or a part file that does not exist.
+TEST_F(DriverTest, LogsNameOnlyTheFilesThatExist) {
+  const fs::path sets = Copy("multi_set.x12", dir_ / "sets.x12");
+  ParseOutcome run = Parse("CSV", sets.string(), "", "HO,OW");
+  ASSERT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_FALSE(std::regex_search(run.log_text, kScratchName)) << run.log_text;
+  EXPECT_NE(run.log_text.find(" Part 2 of 2 Written To sets.csv"), std::string::npos)
+      << run.log_text;
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - Created sets.csv")) << run.log_text;
+
+  const fs::path claims = Copy("sample837p.x12", dir_ / "claims.x12");
+  ASSERT_TRUE(WriteWholeFile(dir_ / "qv.ini", "[X12PARSER]\r\nFILEREADBLOCK=100\r\nCOMMAND=0\r\n"));
+  run = Parse("XML", claims.string(), "", "OW");
+  ASSERT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_FALSE(std::regex_search(run.log_text, kScratchName)) << run.log_text;
+  EXPECT_NE(run.log_text.find(" File Loaded " + claims.string()), std::string::npos);
+  EXPECT_NE(run.log_text.find(" Block 2 Written To claims.xml"), std::string::npos) << run.log_text;
+  EXPECT_EQ(Read(dir_ / "temp.log").find(" File Created "), std::string::npos);
+}
+
+// Every run ends with its summary; each failed file is named with its
+// reason, a type this version cannot convert included.
+TEST_F(DriverTest, FolderRunEndsWithASummary) {
+  Copy("sample837p.x12", dir_ / "in" / "a.x12");
+  Copy("notes.txt", dir_ / "in" / "b.txt");
+  const fs::path remit = Remittance(dir_ / "in" / "c.x12");
+  fs::create_directories(dir_ / "out");
+  struct Case {
+    const char* type;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"CSV", "CSV exports of 835 files are not available in this version"},
+      {"TXT", "TXT reports of 835 files are not available in this version"},
+  };
+  for (const Case& c : cases) {
+    ErrStream err;
+    const ParseOutcome run =
+        RunParse(Request(c.type, (dir_ / "in").string(), (dir_ / "out").string(), "OW", err.file()),
+                 registry_, headless_);
+    EXPECT_EQ(run.exit_status, 3) << c.type;
+    const std::vector<std::string> summary = {
+        "1 file converted, 1 skipped (not X12 files), 1 failed",
+        "failed: " + remit.string() + ": " + c.reason};
+    EXPECT_EQ(run.summary, summary) << c.type;
+    const std::vector<std::string> steps = Steps(run.log_text);
+    EXPECT_TRUE(Contains(steps, " - " + c.reason)) << run.log_text;
+    EXPECT_TRUE(Contains(steps, " - Summary : " + summary[0]));
+    EXPECT_TRUE(Contains(steps, " - Failed : " + remit.string() + " : " + c.reason));
+    EXPECT_NE(err.text().find("ardentix: " + summary[0] + "\nardentix: " + summary[1] + "\n"),
+              std::string::npos)
+        << err.text();
+  }
+}
+
+// A PDF run replaces its document only with a complete new one, replaces a
+// link planted at its name instead of writing through it, and an
+// individual-claims run that writes nothing says so.
+TEST_F(DriverTest, PdfDocumentsAreReplacedWholeOrNotAtAll) {
+  const fs::path claims = Copy("sample837p.x12", dir_ / "claims.x12");
+  const fs::path remit = Remittance(dir_ / "remit.x12");
+  ASSERT_TRUE(WriteWholeFile(dir_ / "remit.pdf", "old document"));
+  ParseOutcome run = Parse("PDF", remit.string(), "", "OW");
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(Read(dir_ / "remit.pdf"), "old document");
+  EXPECT_FALSE(Contains(Steps(run.log_text), " - Created "));
+
+  fs::create_directories(dir_ / "elsewhere");
+  ASSERT_TRUE(WriteWholeFile(dir_ / "elsewhere" / "victim.pdf", "not yours"));
+  fs::create_symlink(dir_ / "elsewhere" / "victim.pdf", dir_ / "claims.pdf");
+  run = Parse("PDF", claims.string(), "", "OW");
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_EQ(Read(dir_ / "elsewhere" / "victim.pdf"), "not yours");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "claims.pdf"));
+  EXPECT_TRUE(Read(dir_ / "claims.pdf").starts_with("%PDF-1.3"));
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(std::regex_search(e.path().string(), kScratchName)) << e.path();
+  }
+
+  // IC: the handlers write a document per claim; none written is a failure.
+  run = Parse("PDF", claims.string(), "", "OW,IC");
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_NE(run.note.find("no PDF document was written"), std::string::npos) << run.note;
+  Registry per_claim;
+  per_claim.AddHandler({"837"}, {x12::DispatchMode::kReportPdf}, [](x12::DispatchContext& ctx) {
+    const fs::path file = ctx.spec.destination_file + "_claim1.pdf";
+    if (!WriteWholeFile(file, "%PDF-1.3 one claim")) return x12::PartOutcome::Failed("no room");
+    x12::PartOutcome done = x12::PartOutcome::Done();
+    done.outputs.push_back(file.string());
+    return done;
+  });
+  run = RunParse(Request("PDF", claims.string(), "", "OW,IC"), per_claim, headless_);
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_TRUE(Contains(Steps(run.log_text), " - Created claims_claim1.pdf"));
+}
+
+// Outputs and logs planted as links are not written through; a table added
+// to in place is not reached through a link either.
+TEST_F(DriverTest, PlantedLinksAreReplacedOrRefused) {
+  const fs::path claims = Copy("sample837p.x12", dir_ / "claims.x12");
+  fs::create_directories(dir_ / "elsewhere");
+  const fs::path victim = dir_ / "elsewhere" / "victim";
+  ASSERT_TRUE(WriteWholeFile(victim, "not yours"));
+  fs::create_symlink(victim, dir_ / "claims.csv");
+  ParseOutcome run = Parse("CSV", claims.string(), "", "OW");
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_EQ(Read(victim), "not yours");
+  EXPECT_FALSE(fs::is_symlink(dir_ / "claims.csv"));
+  EXPECT_TRUE(Read(dir_ / "claims.csv").starts_with("BATCH0001,"));
+
+  // A table added to in place (MF) through a link is refused.
+  fs::create_symlink(victim, dir_ / "all.dbf");
+  run = Parse("DBF", claims.string(), (dir_ / "all.dbf").string(), "MF");
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_NE(run.note.find("symbolic link"), std::string::npos) << run.note;
+  EXPECT_EQ(Read(victim), "not yours");
+
+  // parse.log and qvmap.log are refused (temp.log is removed as every run
+  // begins, the link with it).
+  for (const char* log : {"parse.log", "qvmap.log"}) {
+    fs::remove(dir_ / log);
+    fs::create_symlink(victim, dir_ / log);
+    ErrStream err;
+    run = RunParse(Request("CSV", claims.string(), "", "OW", err.file()), registry_, headless_);
+    EXPECT_EQ(run.exit_status, 3) << log;
+    EXPECT_EQ(Read(victim), "not yours") << log;
+    EXPECT_NE(err.text().find(std::string(log) + " is a symbolic link and was not written"),
+              std::string::npos)
+        << log << ": " << err.text();
+    fs::remove(dir_ / log);
+  }
+}
+
+// A source that is one of the run's own logs would be destroyed by the run:
+// it is refused before any log is touched.
+TEST_F(DriverTest, ASourceNamedAsARunLogIsRefused) {
+  for (const char* name : {"parse.log", "temp.log", "qvmap.log"}) {
+    const fs::path source = Copy("sample837p.x12", dir_ / name);
+    const std::string before = Read(source);
+    const ParseOutcome run = Parse("CSV", source.string(), "", "OW");
+    EXPECT_EQ(run.exit_status, 3) << name;
+    EXPECT_NE(run.note.find("is a log that the run writes"), std::string::npos) << run.note;
+    EXPECT_EQ(Read(source), before) << name;
+    fs::remove(source);
+  }
+}
+
+// The export trace holds patients' data: it is readable by its owner only,
+// also when an older trace was readable by everyone.
+TEST_F(DriverTest, DebugTraceIsPrivate) {
+  const fs::path claims = Copy("sample837p.x12", dir_ / "claims.x12");
+  const mode_t old_mask = ::umask(022);
+  ASSERT_TRUE(WriteWholeFile(dir_ / "qvdebug.log", "old trace"));
+  fs::permissions(dir_ / "qvdebug.log", fs::perms(0644));
+  const ParseOutcome run = Parse("CSV", claims.string(), "", "OW,DEBUG=ON");
+  ::umask(old_mask);
+  EXPECT_EQ(run.exit_status, 0) << run.log_text;
+  EXPECT_NE(Read(dir_ / "qvdebug.log").find(" - XFunction="), std::string::npos);
+  EXPECT_EQ(fs::status(dir_ / "qvdebug.log").permissions() & fs::perms::all, fs::perms(0600));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -92,7 +93,8 @@ std::uint64_t SettingNumber(int request, std::string_view ini_text) {
 // error stream of an unattended run.
 class RunReporter : public Reporter {
  public:
-  RunReporter(logs::ParseLog& log, std::FILE* err) : log_(log), err_(err) {}
+  RunReporter(logs::ParseLog& log, std::FILE* err, std::function<void(std::string)> failed)
+      : log_(log), err_(err), failed_(std::move(failed)) {}
   void Step(std::string_view message) override { log_.Step(message); }
   void Warn(std::string_view message) override {
     log_.Step(" - " + std::string(message));
@@ -101,11 +103,27 @@ class RunReporter : public Reporter {
       std::fflush(err_);
     }
   }
+  void Failure(std::string_view message) override {
+    Warn(message);
+    failed_(std::string(message));
+  }
 
  private:
   logs::ParseLog& log_;
   std::FILE* err_;
+  std::function<void(std::string)> failed_;
 };
+
+// Tells the person of an unattended run that it waits for another run in
+// the same working folder.
+std::function<void()> SayWaiting(std::FILE* err, const fs::path& folder) {
+  if (err == nullptr) return {};
+  return [err, folder] {
+    std::fprintf(err, "ardentix: another run is working in %s; waiting for it to end\n",
+                 folder.c_str());
+    std::fflush(err);
+  };
+}
 
 // Sends the ui's unattended messages (and questions with their answers) to
 // the parse log while the run lasts.
@@ -178,9 +196,9 @@ class Run {
       : request_(request),
         registry_(registry),
         working_(std::move(working)),
-        lock_(working_),
+        lock_(working_, SayWaiting(request.err, working_)),
         log_(working_, request.clock),
-        reporter_(log_, request.err),
+        reporter_(log_, request.err, [this](const std::string& why) { Fail(why); }),
         sink_(ui, log_),
         run_(ui, reporter_) {
     run_.working_folder = working_;
@@ -194,10 +212,19 @@ class Run {
 
  private:
   void Step(std::string_view message) { log_.Step(message); }
-  void Fail(std::string note) {
+  void Fail(const std::string& note) {
     status_ = std::max(status_, 3);
-    if (note_.empty()) note_ = std::move(note);
+    if (note_.empty()) note_ = note;
+    if (in_source_ && source_failure_.empty()) source_failure_ = note;
   }
+  // The reason for an output not written: that nothing in this version
+  // answers the file's type, when so, else `fallback`.
+  std::string Reason(std::string fallback) const {
+    return unavailable_.empty() ? fallback : unavailable_;
+  }
+  // Processes one source file, counting it as converted or failed.
+  void Source(const std::string& path, const std::function<void()>& work);
+  void Summary(ParseOutcome& outcome);
   void Usage(std::string note) {
     status_ = 2;
     note_ = std::move(note);
@@ -249,6 +276,14 @@ class Run {
   const OutputKind* kind_ = nullptr;
   int status_ = 0;
   std::string note_;
+  // The sources of the run: converted, skipped (not X12), failed with why.
+  bool in_source_ = false;
+  std::string source_failure_;
+  std::string unavailable_;
+  int sources_ = 0;
+  int converted_ = 0;
+  int skipped_ = 0;
+  std::vector<std::pair<std::string, std::string>> failed_files_;
   std::vector<std::string> created_;
   std::set<std::string> used_names_;
   std::size_t tool_runs_ = 0;  // source files handed to a source tool so far
@@ -258,6 +293,7 @@ class Run {
 
 ParseOutcome Run::Go() {
   run_.view_flag = 1;
+  for (const std::string& failure : log_.failures()) reporter_.Failure(failure);
   spec_.parse_type = ToUpper(TrimBlanks(request_.type));
   spec_.source_file = request_.source;
   spec_.destination_folder = request_.destination;
@@ -316,18 +352,59 @@ ParseOutcome Run::Go() {
       Step(" - Not an X12 file : " + spec_.source_file);
       Fail("type ISA splits a single file, not a folder");
     } else {
-      SplitIsa();
+      Source(spec_.source_file, [this] { SplitIsa(); });
     }
   } else if (control == 1) {
-    ProcessFile(false);
+    Source(spec_.source_file, [this] { ProcessFile(false); });
   } else {
     ProcessFolder();
+  }
+  if (Interrupted()) {
+    // What was begun has been dropped; the outputs it replaced are as they were.
+    Step(" - Interrupted");
+    status_ = kInterruptedStatus;
+    note_ = "the run was interrupted; no output of the file in progress was kept";
   }
   return Finish();
 }
 
+void Run::Source(const std::string& path, const std::function<void()>& work) {
+  in_source_ = true;
+  source_failure_.clear();
+  unavailable_.clear();
+  ++sources_;
+  work();
+  in_source_ = false;
+  if (source_failure_.empty()) {
+    ++converted_;
+  } else {
+    failed_files_.emplace_back(path, source_failure_);
+  }
+}
+
+namespace {
+
+std::string Files(int n) { return FormatInteger(n) + (n == 1 ? " file" : " files"); }
+
+}  // namespace
+
+void Run::Summary(ParseOutcome& outcome) {
+  if (sources_ == 0 && skipped_ == 0) return;
+  const std::string line = Files(converted_) + " converted, " + FormatInteger(skipped_) +
+                           " skipped (not X12 files), " +
+                           FormatInteger(static_cast<int>(failed_files_.size())) + " failed";
+  Step(" - Summary : " + line);
+  outcome.summary.push_back(line);
+  for (const auto& [file, why] : failed_files_) {
+    Step(" - Failed : " + file + " : " + why);
+    outcome.summary.push_back("failed: " + file + ": " + why);
+  }
+}
+
 ParseOutcome Run::Finish() {
   ParseOutcome outcome;
+  Summary(outcome);
+  const std::size_t log_failures_before = log_.failures().size();
   std::error_code ec;
   const std::string folder = fs::absolute(working_, ec).lexically_normal().string();
   const bool multiple_logs = run_.options.HasExact(OptionWord::kML);
@@ -335,6 +412,11 @@ ParseOutcome Run::Finish() {
                                   spec_.parse_options, spec_.destination_file},
                                  multiple_logs, folder);
   outcome.log_file = working_ / log_.FileName(multiple_logs);
+  // The log itself could not be written: only stderr can say so now.
+  for (std::size_t i = log_failures_before; i < log_.failures().size(); ++i) {
+    status_ = std::max(status_, 3);
+    outcome.log_failures.push_back(log_.failures()[i]);
+  }
   outcome.exit_status = status_;
   outcome.spec = spec_;
   outcome.created = created_;
@@ -346,6 +428,11 @@ void Run::ApplyOptions() {
   run_.options = ScanRunOptions(spec_.parse_options);
   const RunOptions& options = run_.options;
   for (const std::string& line : options.log_lines) Step(line);
+  // A word no one reads is most likely a typing error: the person is told,
+  // and the run goes on as the words it knows say.
+  for (const std::string& word : options.unknown) {
+    reporter_.Warn("the option word \"" + word + "\" is not known and was ignored");
+  }
   if (options.HasExact(OptionWord::kMO)) run_.ui.meters().SetOff(true);
   // The last of MAP= and SELECTMAP= decides; without either no map is chosen.
   if (options.select_map && options.select_map_last) {
@@ -512,7 +599,7 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size)
        " bytes.");
   const bool read = ForEachBlock(
       spec_.source_file, settings,
-      [&](std::string_view text, int n) {
+      [&](std::string_view text, int n, bool continues_set) {
         if (!WriteWholeFile(block_file.path(), text)) {
           const std::string error =
               ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + block_file.path().string();
@@ -520,10 +607,15 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size)
           fail(error);
           return false;
         }
+        if (Interrupted()) {
+          fail("the run was interrupted");
+          return false;
+        }
         // The parts of later blocks continue the outputs the first began.
-        if (n > 1 && run_.output != nullptr) run_.output->ContinueWithNextBlock();
+        if (run_.output != nullptr) run_.output->StartBlock(n, continues_set);
         x12::OpenRequest open;
         open.file = block_file.path().string();
+        open.shown_as = spec_.source_file;
         open.dialog_folder = working_.string();
         open.mode = mode;
         open.spec = &spec_;
@@ -555,23 +647,25 @@ void Run::FinishExport(const x12::OpenResult& result, OutputSession* session) {
   if (!ok) {
     session->Abort();
     NotCreated(not_created);
-    Fail(reason.empty() ? "an output was not written" : reason);
+    Fail(reason.empty() ? Reason("an output was not written") : reason);
     return;
   }
   if (format == ExportFormat::kOdbc) {
     Created(spec_.destination_file);
     return;
   }
-  // Comma-separated exports log nothing more; XML and dBASE log the file.
+  // Comma-separated exports log nothing more (temp.log names the file);
+  // XML and dBASE log the file, and so does a comma-separated file joined
+  // from parts or blocks, for which temp.log names only the parts.
   for (const std::string& output : session->outputs()) {
-    Created(output, format != ExportFormat::kCsv);
+    Created(output, format != ExportFormat::kCsv || session->joined());
   }
 }
 
 void Run::WriteDriverOutput(const fs::path& path, const std::string& text) {
   if (TrimWhitespace(text).empty()) {
     NotCreated(path.string());
-    Fail("an output was not written (nothing to write)");
+    Fail(Reason("an output was not written (nothing to write)"));
     return;
   }
   WriteLogged(path, text);
@@ -623,6 +717,18 @@ void Run::ProcessFile(bool folder_run) {
   const x12::OpenResult result = Dispatch(kind_->mode);
   run_.output = nullptr;
   run_.pdf = nullptr;
+  // Parts of a type this version has nothing for are named as such.
+  std::set<std::string> unanswered;
+  for (const std::string& type : result.unanswered) {
+    if (!unanswered.insert(type).second) continue;
+    const std::string what = IsReportMode(kind_->mode)          ? " reports of "
+                             : kind_->writes == Writes::kExport ? " exports of "
+                                                                : " outputs of ";
+    const std::string text = std::string(kind_->word) + what + (type.empty() ? "unknown" : type) +
+                             " files are not available in this version";
+    Step(" - " + text);
+    if (!result.handled && unavailable_.empty()) unavailable_ = text;
+  }
   if (folder_run && kind_->writes == Writes::kExport) log_.Timed(result.text);
 
   switch (kind_->writes) {
@@ -632,7 +738,20 @@ void Run::ProcessFile(bool folder_run) {
     case Writes::kPdfDocument:
       if (result.failed)
         Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
-      if (pdf) {
+      if (!pdf) {
+        // Individual claims: the handlers write a document per claim.
+        bool any = false;
+        for (const x12::PartOutcome& part : result.parts) {
+          for (const std::string& output : part.outputs) {
+            Created(output);
+            any = true;
+          }
+        }
+        if (!any) {
+          NotCreated();
+          Fail(Reason("no PDF document was written for the individual claims"));
+        }
+      } else {
         const std::string error = pdf->Close();
         if (error.empty()) {
           Created(own->string());
@@ -641,7 +760,7 @@ void Run::ProcessFile(bool folder_run) {
             run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
           }
           NotCreated(own->string());
-          Fail("a PDF document was not written");
+          Fail(Reason("a PDF document was not written"));
         }
       }
       return;
@@ -670,7 +789,7 @@ void Run::ProcessFile(bool folder_run) {
                                     : result.text + std::string(kCrLf));
       } else if (!any) {
         NotCreated();
-        Fail("no file was created");
+        Fail(Reason("no file was created"));
       }
       return;
     }
@@ -731,6 +850,7 @@ void Run::ProcessFolder() {
     return;
   }
   for (const std::string& name : names) {
+    if (Interrupted()) break;
     // The run's own working files are not sources.
     if (same_folder && (name == ".ardentix.lock" || name == logs::kTempLog ||
                         name == logs::kMapLog || name == logs::kDebugLog)) {
@@ -741,6 +861,7 @@ void Run::ProcessFolder() {
     if (!FileExists(path) || !x12::StartsWithIsa(fs::path(path), &run_.ui)) {
       Step(" - Not an X12 file : " + path);
       Fail("some files of the folder are not X12 files");
+      ++skipped_;
       continue;
     }
     spec_.source_file = path;
@@ -750,7 +871,7 @@ void Run::ProcessFolder() {
       spec_.destination_file = run_.options.HasExact(OptionWord::kMF) ? base : UniqueName(base);
     }
     Step(" - Reading File : " + path);
-    ProcessFile(true);
+    Source(path, [this] { ProcessFile(true); });
   }
 }
 
@@ -784,16 +905,62 @@ void Run::SplitIsa() {
 
 }  // namespace
 
+namespace {
+
+// A source that is one of the logs the run writes in its working folder
+// would be destroyed by the run itself.
+bool IsRunLog(std::string_view source, const fs::path& working) {
+  const fs::path path(TrimRightBlanks(source));
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  for (const std::string_view name :
+       {logs::kParseLog, logs::kTempLog, logs::kMapLog, logs::kDebugLog, logs::kExportLog}) {
+    if (fs::equivalent(path, working / name, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 ParseOutcome RunParse(const ParseRequest& request, const Registry& registry, ui::Ui& ui) {
   std::error_code ec;
   fs::path working = request.working_folder.empty() ? fs::current_path(ec) : request.working_folder;
+  if (IsRunLog(request.source, working)) {
+    // Refused before any log is touched.
+    ParseOutcome refused;
+    refused.exit_status = 3;
+    refused.note = std::string(TrimRightBlanks(request.source)) +
+                   " is a log that the run writes in its working folder; copy it to another "
+                   "name or folder to convert it";
+    if (request.err != nullptr) {
+      std::fprintf(request.err, "ardentix: %s\n", refused.note.c_str());
+      std::fflush(request.err);
+    }
+    return refused;
+  }
+  // An interrupt ends the run in order: scratch files are removed and the
+  // log says so.
+  const InterruptScope interrupts;
   Run run(request, registry, ui, working);
   ParseOutcome outcome = run.Go();
-  if (outcome.exit_status != 0 && request.err != nullptr) {
-    std::fprintf(request.err, "ardentix: %s; see %s\n", outcome.note.c_str(),
-                 outcome.log_file.string().c_str());
-    std::fflush(request.err);
+  if (request.err != nullptr) {
+    for (const std::string& line : outcome.summary)
+      std::fprintf(request.err, "ardentix: %s\n", line.c_str());
   }
+  if (request.err != nullptr) {
+    for (const std::string& failure : outcome.log_failures) {
+      std::fprintf(request.err, "ardentix: %s\n", failure.c_str());
+    }
+  }
+  if (outcome.exit_status != 0 && request.err != nullptr && !outcome.note.empty()) {
+    if (outcome.log_failures.empty()) {
+      std::fprintf(request.err, "ardentix: %s; see %s\n", outcome.note.c_str(),
+                   outcome.log_file.string().c_str());
+    } else {
+      std::fprintf(request.err, "ardentix: %s\n", outcome.note.c_str());
+    }
+  }
+  if (request.err != nullptr) std::fflush(request.err);
   return outcome;
 }
 

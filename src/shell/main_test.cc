@@ -42,27 +42,57 @@ TEST(Program, VersionAndHelp) {
 }
 
 TEST(Program, CommandLineStatusesWithoutADisplay) {
+  const std::string hint =
+      "ardentix: for a command-line conversion give a source: ardentix TYPE SOURCE "
+      "[DESTINATION [OPTIONS]] (see --help)\n";
   struct Case {
     std::vector<std::string> args;
     int status;
     const char* says;
+    bool hinted;  // the command-line hint follows on a second line
   };
   const Case cases[] = {
-      // No parameters and no display: the user interface cannot start.
-      {{}, 2, "needs the desktop version"},
+      // No source and no display: the user interface cannot start, and the
+      // person is shown how to convert from the command line.
+      {{}, 2, "needs the desktop version", true},
+      {{"help"}, 2, "needs the desktop version", true},
+      {{"CSV"}, 2, "needs the desktop version", true},
       // A source that does not exist: the run could not process it.
-      {{"CSV", "in.x12", "out", "HO,OW"}, 3, "does not exist"},
+      {{"CSV", "in.x12", "out", "HO,OW"}, 3, "does not exist", false},
       // "--help" among other parameters is a type word like any other.
-      {{"--help", "in.x12"}, 2, "unknown output type word"},
+      {{"--help", "in.x12"}, 2, "unknown output type word", false},
   };
   for (const auto& c : cases) {
     TempFolder folder;
     ProgramResult run = RunProgram(ARDENTIX_PROGRAM, c.args, folder.path());
-    EXPECT_EQ(run.exit_code, c.status) << run.err;
+    const std::string label = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(run.exit_code, c.status) << label << run.err;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    const std::size_t first_line = run.err.find('\n') + 1;
+    EXPECT_EQ(run.err.substr(first_line), c.hinted ? hint : "") << label << run.err;
     EXPECT_FALSE(fs::exists(folder / "Error.log"));
   }
+  // "-h" is "--help".
+  TempFolder folder;
+  const ProgramResult h = RunProgram(ARDENTIX_PROGRAM, {"-h"}, folder.path());
+  EXPECT_EQ(h.exit_code, 0);
+  EXPECT_EQ(h.out, RunProgram(ARDENTIX_PROGRAM, {"--help"}, folder.path()).out);
+}
+
+// The field names of the 837 maps, as a person writing a map needs them.
+TEST(Program, FieldsListsTheCatalogueOfAFamily) {
+  TempFolder folder;
+  const ProgramResult p = RunProgram(ARDENTIX_PROGRAM, {"--fields", "837P"}, folder.path());
+  EXPECT_EQ(p.exit_code, 0);
+  EXPECT_EQ(p.err, "");
+  EXPECT_NE(p.out.find("\nSUBLNAME "), std::string::npos) << p.out.substr(0, 400);
+  EXPECT_NE(p.out.find("\nPROC1 "), std::string::npos);  // professional service lines
+  const ProgramResult i = RunProgram(ARDENTIX_PROGRAM, {"--fields", "837i"}, folder.path());
+  EXPECT_NE(i.out.find("\nIREVCODE1 "), std::string::npos);
+  EXPECT_EQ(i.out.find("\nPROC1 "), std::string::npos);
+  const ProgramResult unknown = RunProgram(ARDENTIX_PROGRAM, {"--fields", "999"}, folder.path());
+  EXPECT_NE(unknown.out.find("give one of 837P, 837I, 837D"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -363,7 +364,9 @@ TEST(MainWindow, ProgramWithoutADisplaySaysSoAndEndsWithStatusTwo) {
   testing::ProgramResult run = testing::RunProgram(ARDENTIX_PROGRAM, {}, folder.path());
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("no display could be opened"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  // The second line shows the command line of a conversion.
+  EXPECT_TRUE(run.err.ends_with("\n" + std::string(kCommandLineHint) + "\n")) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 #endif

@@ -186,13 +186,20 @@ int RunStartup(const StartupState& state, const StartupHooks& hooks, std::FILE* 
       if (hooks.parse) return hooks.parse(state);
       say("ardentix: this build has no parse driver yet, so nothing was converted");
       return 2;
-    case RunMode::kUserInterface:
+    case RunMode::kUserInterface: {
+      int status = 2;
       if (hooks.main_window) {
-        return hooks.main_window(state, [&state](ui::Dialog&) { ShowSplash(state); });
+        status = hooks.main_window(state, [&state](ui::Dialog&) { ShowSplash(state); });
+        // Without a display the window could not open: the person most
+        // likely meant a conversion.
+        if (status != 2 || !ui::CurrentUi().unattended()) return status;
+      } else {
+        say("ardentix: the user interface needs the desktop version, which this build lacks; "
+            "give a type word and a source to run unattended (see ardentix --help)");
       }
-      say("ardentix: the user interface needs the desktop version, which this build lacks; "
-          "give a type word and a source to run unattended (see ardentix --help)");
-      return 2;
+      say(std::string(kCommandLineHint));
+      return status;
+    }
   }
   return 2;
 }

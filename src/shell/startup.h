@@ -33,6 +33,10 @@ using ardentix::kModelCode;
 using ardentix::kVersionText;
 // The folder separator handed to the parse driver.
 inline constexpr std::string_view kSeparator = "/";
+// What a run that cannot start the user interface adds for the person.
+inline constexpr std::string_view kCommandLineHint =
+    "ardentix: for a command-line conversion give a source: "
+    "ardentix TYPE SOURCE [DESTINATION [OPTIONS]] (see --help)";
 // A parameter 2 or 3 that was not given: 255 blanks.
 inline constexpr std::size_t kAbsentParameterWidth = 255;
 

@@ -328,7 +328,11 @@ TEST(RunStartup, CallsTheHookOfTheModeOrReportsTheMissingMode) {
     char line[512] = {};
     ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
     EXPECT_NE(std::string(line).find(c.missing_text), std::string::npos) << line;
-    EXPECT_EQ(std::fgetc(err), EOF) << "one line only";
+    if (c.mode == RunMode::kUserInterface) {
+      ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+      EXPECT_EQ(std::string(line), std::string(kCommandLineHint) + "\n");
+    }
+    EXPECT_EQ(std::fgetc(err), EOF) << "nothing more";
     std::fclose(err);
 
     std::vector<std::string> called;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/text.h"
+#include "export/catalogue.h"
 #include "shell/startup.h"
 
 namespace ardentix::shell {
@@ -29,7 +31,8 @@ std::string TypeWordLines(const Registry& registry) {
 std::string UsageText(const Registry& registry) {
   return R"(Usage: ardentix [TYPE [SOURCE [DESTINATION [OPTIONS]]]]
        ardentix FOLDER
-       ardentix --help | --version
+       ardentix --help | -h | --version
+       ardentix --fields 837P | 837I | 837D
 
 Converts and shows health-care X12 files (837 I/P/D, 835, 270/271, 276/277,
 997/999, 864). With a SOURCE the run is unattended: no window opens, questions
@@ -64,12 +67,34 @@ Option words:
   FILTER=field,value  835 outputs: only the claim payments whose field begins with value
   DEBUG=ON      write the export trace qvdebug.log
 
+Re-runs:
+  CSV and XML files are replaced by the new export; DBF tables and ODBC tables
+  grow: each run adds its rows to the table that is there (so does MF with a
+  comma-separated or XML destination). To start a table afresh, delete the
+  .dbf file (or DROP the ODBC table) before the run. CSV, DBF and ODBC runs ask
+  nothing unless a file has the very name of DESTINATION; the other types ask
+  before replacing the output they write (in a destination folder, the file in
+  it). Unattended, the answer is No: the old output stays, the status is 3.
+  Add OW to replace without a question.
+
+Summary:
+  Every run ends with a line on stderr (and in parse.log): the source files
+  converted, skipped (not X12 files) and failed, then each failed file with
+  its reason.
+
+Maps:
+  Which fields an export holds, and in which order, comes from a map file in
+  the working folder (qv837p.xml, qv837i.xml, qv837d.xml, or .csv) or from
+  MAP=file. "ardentix --fields 837P" (837I, 837D) lists the field names;
+  example maps are in the maps folder of the distribution.
+
 Exit status:
   0  the run did what was asked
   1  a run-time error; Error.log is written in the current folder
   2  usage error: missing or unknown type word, missing source, or a run mode
      this build does not include
   3  a file could not be processed, or an output could not be written or was declined
+  130 the run was interrupted (Ctrl-C): the output in progress was dropped
 )";
 }
 
@@ -78,10 +103,60 @@ std::string VersionText() {
          ") version" + std::string(kVersionText) + "\n";
 }
 
+namespace {
+
+// The families whose field names `--fields` lists.
+struct FieldFamily {
+  std::string_view word;
+  std::string_view what;
+  ClaimKind kind;
+};
+constexpr FieldFamily kFieldFamilies[] = {
+    {"837P", "professional claims", ClaimKind::kProfessional},
+    {"837I", "institutional claims", ClaimKind::kInstitutional},
+    {"837D", "dental claims", ClaimKind::kDental},
+};
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+}  // namespace
+
+std::string FieldsText(std::string_view family) {
+  const std::string word = ToUpper(family);
+  for (const FieldFamily& f : kFieldFamilies) {
+    if (word != f.word) continue;
+    const FieldCatalogue catalogue = BuildCatalogue(f.kind);
+    std::size_t name_width = 4, description_width = 11;
+    for (const CatalogueRow& row : catalogue) {
+      name_width = std::max(name_width, row.name.size());
+      description_width = std::max(description_width, row.description.size());
+    }
+    std::string text = "Fields of " + std::string(f.word) + " exports (" + std::string(f.what) +
+                       "): the names to use in map files\n\n";
+    text +=
+        Padded("NAME", name_width + 2) + Padded("DESCRIPTION", description_width + 2) + "WIDTH\n";
+    for (const CatalogueRow& row : catalogue) {
+      std::string line = Padded(row.name, name_width + 2) +
+                         Padded(row.description, description_width + 2) + std::to_string(row.width);
+      text += line + "\n";
+    }
+    return text;
+  }
+  std::string known;
+  for (const FieldFamily& f : kFieldFamilies) {
+    known += (known.empty() ? "" : ", ") + std::string(f.word);
+  }
+  return "ardentix: no field list for \"" + std::string(family) + "\"; give one of " + known + "\n";
+}
+
 std::optional<std::string> InformationalText(const std::vector<std::string>& args,
                                              const Registry& registry) {
+  if (args.size() == 2 && args[0] == "--fields") return FieldsText(args[1]);
   if (args.size() != 1) return std::nullopt;
-  if (args[0] == "--help") return UsageText(registry);
+  if (args[0] == "--help" || args[0] == "-h") return UsageText(registry);
   if (args[0] == "--version") return VersionText();
   return std::nullopt;
 }

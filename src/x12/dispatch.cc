@@ -174,7 +174,8 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
     return result;
   }
   LoadOptions load;
-  load.meter_name = file;
+  const std::string shown = request.shown_as.empty() ? file : request.shown_as;
+  load.meter_name = shown;
   load.ui = &ui;
   SegmentList list = LoadSegments(std::move(buffer), count, detected.delimiters, load);
   const ini::CheckPairs check_table = ini::CheckTableFromText(settings);
@@ -202,7 +203,7 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
                       std::size_t total) {
     const std::string type = SetHeaderValue(part, part.size(), 1, 1, "ST");
     DispatchContext ctx{run,
-                        file,
+                        shown,
                         request.dialog_folder,
                         base_folder,
                         part,

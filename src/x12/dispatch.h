@@ -211,7 +211,11 @@ class UnattendedPickers : public PartPickers {
 };
 
 struct OpenRequest {
-  std::string file;           // may be empty: the file dialog asks
+  std::string file;  // may be empty: the file dialog asks
+  // The name handlers, meters and logs show for the file; empty: `file`.
+  // A block of a large file is read from a scratch file but is shown as
+  // the source it comes from.
+  std::string shown_as;
   std::string dialog_folder;  // where the file dialog starts
   DispatchMode mode = DispatchMode::kView;
   ParseSpec* spec = nullptr;  // unattended runs; interactive callers pass none

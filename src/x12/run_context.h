@@ -57,6 +57,10 @@ class Reporter {
   // Something the person should see even in an unattended run: logged as a
   // step and, in unattended runs, written to standard error.
   virtual void Warn(std::string_view message) = 0;
+  // Something the run could not do although its outputs may be whole (a
+  // log that could not be written): warned about, and the run ends with a
+  // status that says a failure happened.
+  virtual void Failure(std::string_view message) { Warn(message); }
 };
 
 // A reporter that keeps nothing.

@@ -67,16 +67,19 @@ struct Result {
   std::string out;
 };
 
-// Runs the program in `folder` with stdin from /dev/null and no DISPLAY; a
-// run that has not ended after `timeout` is killed.
-inline Result RunProgram(const std::vector<std::string>& args, const fs::path& folder,
-                         std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  TempFolder capture;
-  const fs::path err_file = capture / "stderr";
-  const fs::path out_file = capture / "stdout";
-  Result result;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+// A program started and not yet waited for.
+struct Started {
+  pid_t pid = -1;
+};
+
+// Starts the program in `folder` with stdin from /dev/null, stdout to
+// `out_file` (or /dev/null), stderr to `err_file` and no DISPLAY, without
+// waiting for it.
+inline Started Start(const std::vector<std::string>& args, const fs::path& folder,
+                     const fs::path& err_file, const fs::path& out_file = "/dev/null") {
+  Started s;
+  s.pid = ::fork();
+  if (s.pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -93,6 +96,25 @@ inline Result RunProgram(const std::vector<std::string>& args, const fs::path& f
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  return s;
+}
+
+// Waits for a started program; its exit status, or -1 when it was killed.
+inline int Wait(const Started& s) {
+  int status = 0;
+  ::waitpid(s.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program (as Start does, capturing both outputs); a run that has
+// not ended after `timeout` is killed.
+inline Result RunProgram(const std::vector<std::string>& args, const fs::path& folder,
+                         std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  TempFolder capture;
+  const fs::path err_file = capture / "stderr";
+  const fs::path out_file = capture / "stdout";
+  Result result;
+  const pid_t pid = Start(args, folder, err_file, out_file).pid;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   for (;;) {

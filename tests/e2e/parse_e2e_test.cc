@@ -2,6 +2,10 @@
 // terminal (stdin from /dev/null), in a temporary folder, on our fixtures
 // and on the shared sample files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -56,7 +60,7 @@ TEST_F(ParseProgram, CsvFromAFileWithAndWithoutHeader) {
   ASSERT_EQ(lines.size(), 5u) << with_header;
   EXPECT_EQ(lines[0].find("PATACCT"), std::string::npos) << "first line is the header";
   EXPECT_EQ(ClaimsIn(with_header), kAllClaims);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "ardentix: 1 file converted, 0 skipped (not X12 files), 0 failed\n");
 
   run = RunProgram({"CSV", "claims.x12", "out", "OW"}, work_.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -286,6 +290,7 @@ TEST_F(ParseProgram, ParseLogOrderAndBytes) {
       "[0-9:]{8} - File : claims\\.x12\r\n"
       "[0-9:]{8} -  Destination Control : 1\r\n"
       "[0-9:]{8} - Parse CSV\\.\r\n"
+      "[0-9:]{8} - Summary : 1 file converted, 0 skipped \\(not X12 files\\), 0 failed\r\n"
       " File Type = 837 \r\n"
       " Claim Count = [^\r\n]*\r\n"
       "(.*\r\n)*"
@@ -411,6 +416,88 @@ TEST_F(ParseProgram, EverySampleFileEndsCleanly) {
     EXPECT_FALSE(fs::exists(work / "Error.log")) << name;
   }
   EXPECT_GT(files, 0);
+}
+
+// The text of many claims: the sample's subscriber levels repeated.
+std::string ManyClaims(int copies) {
+  const std::string sample = Read(Fixture("sample837p.x12"));
+  const std::size_t first = sample.find("HL*2*");
+  const std::size_t end = sample.find("SE*");
+  std::string body;
+  for (int i = 0; i < copies; ++i) body += sample.substr(first, end - first);
+  return sample.substr(0, first) + body + sample.substr(end);
+}
+
+// Ctrl-C in the middle of a conversion: the output in progress is dropped,
+// yesterday's output stays whole, the log says so and the status is 130.
+TEST_F(ParseProgram, InterruptedRunKeepsTheOldOutput) {
+  Write(work_ / "big.x12", ManyClaims(20000));
+  Write(work_ / "out.csv", "yesterday\r\n");
+  const Started run = Start({"CSV", "big.x12", "out", "HO,OW"}, work_.path(), work_ / "err");
+  // Interrupt once the export has begun writing its scratch file.
+  bool begun = false;
+  for (int i = 0; i < 6000 && !begun; ++i) {
+    for (const std::string& name : Files(work_.path())) begun = begun || name.ends_with(".part");
+    if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(begun) << "the export never began";
+  ::kill(run.pid, SIGINT);
+  EXPECT_EQ(Wait(run), 130) << Read(work_ / "err");
+  EXPECT_EQ(Read(work_ / "out.csv"), "yesterday\r\n");
+  EXPECT_TRUE(HasStep(Log(), " - Interrupted")) << Log();
+  for (const std::string& name : Files(work_.path())) {
+    EXPECT_FALSE(name.ends_with(".part")) << name;
+  }
+}
+
+// Two runs from different working folders adding to one table take turns:
+// every row of both is kept.
+TEST_F(ParseProgram, TwoRunsAddingToOneTableKeepBothRows) {
+  Copy("sample837p.x12", work_ / "claims.x12");
+  fs::create_directories(work_ / "a");
+  fs::create_directories(work_ / "b");
+  const std::string table = (work_ / "all.dbf").string();
+  const std::string source = (work_ / "claims.x12").string();
+  for (int round = 1; round <= 5; ++round) {
+    const Started one = Start({"DBF", source, table, "MF"}, work_ / "a", work_ / "err_a");
+    const Started two = Start({"DBF", source, table, "MF"}, work_ / "b", work_ / "err_b");
+    EXPECT_EQ(Wait(one), 0) << Read(work_ / "err_a");
+    EXPECT_EQ(Wait(two), 0) << Read(work_ / "err_b");
+    const std::string dbf = Read(table);
+    ASSERT_GT(dbf.size(), 8u);
+    const unsigned records =
+        static_cast<unsigned char>(dbf[4]) | (static_cast<unsigned char>(dbf[5]) << 8);
+    EXPECT_EQ(records, 8u * round) << "round " << round;
+  }
+}
+
+// A type word with nothing to answer the file's type says so plainly.
+TEST_F(ParseProgram, ReportsNotBuiltYetSaySo) {
+  Copy("sample837p.x12", work_ / "claims.x12");
+  const Result run = RunProgram({"TXT", "claims.x12", "", "OW"}, work_.path());
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.err.find("TXT reports of 837 files are not available in this version"),
+            std::string::npos)
+      << run.err;
+}
+
+// A run that must wait for another one in the same folder says so.
+TEST_F(ParseProgram, ASecondRunSaysItWaits) {
+  Copy("sample837p.x12", work_ / "claims.x12");
+  const int held = ::open((work_ / ".ardentix.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const Started run = Start({"CSV", "claims.x12", "out", "OW"}, work_.path(), work_ / "err");
+  bool said = false;
+  for (int i = 0; i < 2000 && !said; ++i) {
+    said = Read(work_ / "err").find("waiting for it to end") != std::string::npos;
+    if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(said) << Read(work_ / "err");
+  ::flock(held, LOCK_UN);
+  ::close(held);
+  EXPECT_EQ(Wait(run), 0) << Read(work_ / "err");
+  EXPECT_EQ(ClaimsIn(Read(work_ / "out.csv")), kAllClaims);
 }
 
 }  // namespace
