@@ -611,7 +611,7 @@ class BlockClassifier {
   explicit BlockClassifier(const X12Delimiters& d) : d_(d) {
     keep_.fill(false);
     for (char c : {d.element, d.component, d.repetition}) {
-      if (c != 0 && static_cast<unsigned char>(c) < 32) {
+      if ((c != 0 || c == d.element) && static_cast<unsigned char>(c) < 32) {
         keep_[static_cast<unsigned char>(c)] = true;
         keeps_control_ = true;
       }
@@ -674,7 +674,10 @@ class RecordBuilder {
       : list_(list), records_(list.records()), base_(base), d_(d), patterns_(d.element) {
     drop_.fill(false);
     for (int c = 0; c < 32; ++c) drop_[static_cast<std::size_t>(c)] = true;
-    for (char c : {d.element, d.component, d.repetition}) {
+    // The element separator is always a delimiter, even a NUL; the other
+    // two are absent when NUL.
+    drop_[static_cast<unsigned char>(d.element)] = false;
+    for (char c : {d.component, d.repetition}) {
       if (c != 0) drop_[static_cast<unsigned char>(c)] = false;
     }
   }

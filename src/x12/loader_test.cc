@@ -151,6 +151,25 @@ TEST(LoaderTest, ControlCharacterDelimitersAreUsed) {
   EXPECT_EQ(list.LoopLabel(nm1[0]), "1000A");
 }
 
+TEST(LoaderTest, NulElementSeparatorIsKeptLikeAnyOther) {
+  // A NUL separator is a delimiter, not a dropped control byte: a segment
+  // that opens with one keeps it, as one opening with '*' would.
+  std::string isa = "ISA*00*          *00*          *ZZ*SENDER         *ZZ*RECEIVER       "
+                    "*240101*1200*^*00501*000000001*0*P*:~";
+  for (char& c : isa) {
+    if (c == '*') c = '\0';
+  }
+  const std::string bytes = isa + std::string("\0GS\0HC~ST\0837~IEA\0" "1", 19);
+  const X12File f = LoadX12Bytes(bytes);
+  const SegmentList& list = f.list;
+  ASSERT_EQ(list.delimiters().element, '\0');
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list.Id(2), "");
+  EXPECT_EQ(list.Element(2, 1), "GS");
+  EXPECT_EQ(list.Id(3), "ST");
+  EXPECT_EQ(list.Element(3, 1), "837");
+}
+
 TEST(LoaderTest, LineFeedTerminatorAndWrappedIsaLoadAlike) {
   const X12File lf = LoadX12File(FixturePath("837p_lf_terminator.x12"));
   const X12File wrapped = LoadX12File(FixturePath("837p_wrapped_isa_bom.x12"));
