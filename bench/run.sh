@@ -66,6 +66,14 @@ if [ -x "$build/bench/segment_listing_bench" ]; then
   done
 fi
 
+# --- the readable claim report (TXT and PDF) of every claim; the cost per MB
+# must stay the same at both sizes -------------------------------------------
+if [ -x "$build/bench/claim_report_bench" ]; then
+  echo "-- claim report TXT and PDF 837p, 10 MB and ${size} MB"
+  "$build/bench/claim_report_bench" $(for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    input 837p "$mb"; done) --repeat 3
+fi
+
 # --- the program's unattended CSV runs (HO,OW): a folder of 200 generated
 # 837P files of 500 KB each, and one file of the full size -------------------
 if [ -x "$build/bench/parse_bench" ]; then

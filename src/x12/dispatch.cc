@@ -67,6 +67,9 @@ const HandlerTable::Entry* HandlerTable::Find(std::string_view type, DispatchMod
 
 const Handler* HandlerTable::For(std::string_view type, DispatchMode mode) const {
   if (const Entry* e = Find(type, mode)) return &e->handler;
+  // The segment listing shows a type nobody names when a file is viewed or
+  // reported; an export or a new file of such a type has nothing to answer it.
+  if (mode != DispatchMode::kView && !IsReportMode(mode)) return nullptr;
   return Names(type) ? nullptr : Fallback();
 }
 

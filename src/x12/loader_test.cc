@@ -154,12 +154,16 @@ TEST(LoaderTest, ControlCharacterDelimitersAreUsed) {
 TEST(LoaderTest, NulElementSeparatorIsKeptLikeAnyOther) {
   // A NUL separator is a delimiter, not a dropped control byte: a segment
   // that opens with one keeps it, as one opening with '*' would.
-  std::string isa = "ISA*00*          *00*          *ZZ*SENDER         *ZZ*RECEIVER       "
-                    "*240101*1200*^*00501*000000001*0*P*:~";
+  std::string isa =
+      "ISA*00*          *00*          *ZZ*SENDER         *ZZ*RECEIVER       "
+      "*240101*1200*^*00501*000000001*0*P*:~";
   for (char& c : isa) {
     if (c == '*') c = '\0';
   }
-  const std::string bytes = isa + std::string("\0GS\0HC~ST\0837~IEA\0" "1", 19);
+  const std::string bytes = isa + std::string(
+                                      "\0GS\0HC~ST\0837~IEA\0"
+                                      "1",
+                                      19);
   const X12File f = LoadX12Bytes(bytes);
   const SegmentList& list = f.list;
   ASSERT_EQ(list.delimiters().element, '\0');

@@ -472,11 +472,16 @@ TEST_F(ParseProgram, TwoRunsAddingToOneTableKeepBothRows) {
 }
 
 // A type word with nothing to answer the file's type says so plainly.
-TEST_F(ParseProgram, ReportsNotBuiltYetSaySo) {
-  Copy("sample837p.x12", work_ / "claims.x12");
-  const Result run = RunProgram({"TXT", "claims.x12", "", "OW"}, work_.path());
+TEST_F(ParseProgram, TypesWithNothingToAnswerThemSaySo) {
+  std::string claims = Read(Fixture("sample837p.x12"));
+  for (std::size_t at = claims.find("ST*837"); at != std::string::npos;
+       at = claims.find("ST*837", at)) {
+    claims.replace(at, 6, "ST*123");
+  }
+  Write(work_ / "other.x12", claims);
+  const Result run = RunProgram({"CSV", "other.x12", "", "OW"}, work_.path());
   EXPECT_EQ(run.exit_code, 3);
-  EXPECT_NE(run.err.find("TXT reports of 837 files are not available in this version"),
+  EXPECT_NE(run.err.find("CSV exports of 123 files are not available in this version"),
             std::string::npos)
       << run.err;
 }
