@@ -368,8 +368,10 @@ void WriteStderr(const char* text, std::size_t length) {
   }
 }
 
+// A symbolic link planted at the log's name is not followed: the report
+// would otherwise overwrite whatever file the link names.
 int OpenErrorLog() {
-  return ::open(kErrorLogName.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  return ::open(kErrorLogName.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
 
 // ---------------------------------------------------------------------------

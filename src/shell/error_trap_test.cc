@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -160,6 +161,21 @@ TEST(ErrorTrap, WritesErrorLogAndExitsOneForEveryFatalError) {
     EXPECT_EQ(run.err, std::string(c.error_line) + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A link planted at Error.log's name is left alone, and so is the file it
+// names; the error still reaches stderr and the exit code.
+TEST(ErrorTrap, DoesNotWriteThroughALinkAtTheLogsName) {
+  TempFolder folder;
+  const std::filesystem::path victim = folder / "victim.txt";
+  { std::ofstream(victim) << "keep me"; }
+  std::filesystem::create_symlink(victim, folder / "Error.log");
+  ProgramResult run = RunProgram(ARDENTIX_ERROR_TRAP_PROBE, {"throw"}, folder.path());
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(ReadText(victim), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "Error.log"));
+  EXPECT_EQ(run.err, "Error C++/std::runtime_error  probe failure\n");
 }
 
 TEST(ErrorTrap, DesktopRunShowsTheErrorDialogThenExitsOne) {
