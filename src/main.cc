@@ -10,6 +10,7 @@
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
+#include "server/server_mode.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -87,5 +88,6 @@ int main(int argc, char** argv) {
                                   [&c](const std::string& text) { c.window.SetTitle(text); });
   });
   hooks.main_window = shell::RunMainWindow;
+  hooks.server_window = server::ServerModeHook(registry, ui::CurrentUi());
   return shell::Start(args, shell::ProcessEnvironment(), hooks);
 }
