@@ -26,6 +26,7 @@
 #include "utilities/ini_editor.h"
 #include "viewer/register.h"
 #include "viewer/view_file.h"
+#include "viewers/register.h"
 
 int main(int argc, char** argv) {
   using namespace ardentix;
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     utilities::RunFileInformation(ui::CurrentUi(), c.state.working_folder,
                                   [&c](const std::string& text) { c.window.SetTitle(text); });
   });
+  viewers::RegisterViewers(shell::MainWindowActions(), ui::CurrentUi());
   hooks.main_window = shell::RunMainWindow;
   hooks.server_window = server::ServerModeHook(registry, ui::CurrentUi());
   return shell::Start(args, shell::ProcessEnvironment(), hooks);
