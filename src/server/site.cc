@@ -1,9 +1,12 @@
 #include "server/site.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "common/files.h"
@@ -24,8 +27,8 @@ std::pair<std::string_view, std::string_view> SplitQuery(std::string_view path) 
   return {path.substr(0, mark), path.substr(mark + 1)};
 }
 
-std::string ExtensionOf(const fs::path& file) {
-  const std::string name = file.filename().string();
+std::string ExtensionOf(std::string_view path) {
+  const std::string name(FileNamePart(path));
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : ToUpper(name.substr(dot + 1));
 }
@@ -102,25 +105,49 @@ std::optional<std::string> ContentTypeOf(std::string_view extension) {
   return std::nullopt;
 }
 
-std::optional<fs::path> ResolveDocument(const fs::path& root, std::string_view path) {
+DocumentRoot::DocumentRoot(fs::path root) : root_(std::move(root)) {}
+
+DocumentRoot::~DocumentRoot() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DocumentRoot::Open() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::error_code ec;
+  real_ = fs::canonical(root_, ec);
+  if (ec) real_.clear();
+  return fd_ >= 0 && !real_.empty();
+}
+
+int OpenDocument(const DocumentRoot& root, std::string_view path, std::string* opened) {
   std::string name = PercentDecode(path);
   if (name.find('\0') != std::string::npos || name.find('\\') != std::string::npos ||
       name.find("..") != std::string::npos || name.find(':') != std::string::npos ||
-      name.starts_with("/")) {
-    return std::nullopt;
+      name.starts_with("/") || root.fd() < 0) {
+    return -1;
   }
   if (name.empty()) name = kDefaultPage;
   if (std::string_view(FileNamePart(name)).find('.') == std::string_view::npos) name += ".htm";
-  std::error_code ec;
-  const fs::path real_root = fs::canonical(root, ec);
-  if (ec) return std::nullopt;
-  const fs::path real = fs::canonical(real_root / name, ec);
-  if (ec) return std::nullopt;
-  const std::string inside = real_root.string() + "/";
-  if (!real.string().starts_with(inside)) return std::nullopt;
+  if (opened) *opened = name;
+  open_how how{};
+  how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  int fd = static_cast<int>(::syscall(SYS_openat2, root.fd(), name.c_str(), &how, sizeof how));
+  if (fd < 0 && errno == ENOSYS) {
+    // Without openat2: the real path must lie beneath the root's.
+    std::error_code ec;
+    const fs::path real = fs::canonical(root.real() / name, ec);
+    if (ec || !real.string().starts_with(root.real().string() + "/")) return -1;
+    fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  }
+  if (fd < 0) return -1;
   struct stat st {};
-  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return real;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool IsOwnHost(std::string_view value, std::uint16_t port) {
@@ -154,7 +181,7 @@ Reply ErrorReply(int code) {
   return reply;
 }
 
-Site::Site(SiteConfig config) : config_(std::move(config)) {}
+Site::Site(SiteConfig config) : config_(std::move(config)), root_(config_.document_root) {}
 
 bool Site::Prepare(std::string* error) {
   std::error_code ec;
@@ -165,6 +192,10 @@ bool Site::Prepare(std::string* error) {
   }
   const fs::path index = config_.document_root / kDefaultPage;
   if (!FileExists(index) && !WriteFileReplacing(index, DefaultPageHtml(), error)) return false;
+  if (!root_.Open()) {
+    if (error) *error = config_.document_root.string() + " cannot be opened";
+    return false;
+  }
   return true;
 }
 
@@ -233,39 +264,42 @@ Reply Site::Post(const HttpRequest& request, MergeValues& values) {
 }
 
 Reply Site::ServeFile(std::string_view path, const MergeValues& values, const char* html_reason) {
-  const std::optional<fs::path> document = ResolveDocument(config_.document_root, path);
-  if (!document) return ErrorReply(404);
-  const std::string ext = ExtensionOf(*document);
-  if (ext == "HTM" || ext == "HTML") {
-    std::string page;
-    if (!ReadWholeFile(*document, page)) return ErrorReply(404);
-    return HtmlReply(html_reason, MergeHtml(page, values), true);
-  }
-  const std::optional<std::string> type = ContentTypeOf(ext);
-  if (!type) return ErrorReply(404);
-  const int fd = ::open(document->c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
+  std::string name;
+  const int fd = OpenDocument(root_, path, &name);
   if (fd < 0) return ErrorReply(404);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ErrorReply(404);
-  }
-  Reply reply;
+  struct stat st {};
+  ::fstat(fd, &st);
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  const bool large = size > kWholeFileLimit;
-  reply.reason = large ? "OK OnGet 3" : "OK OnGet 4";
-  reply.headers = {{std::string(kServerHeader), large ? "VOVavAdozov 1.0" : "voVavAdozov 1.0"},
-                   {"Content-type", *type},
-                   {"Content-length", std::to_string(size)}};
-  if (large) {
+  const std::string ext = ExtensionOf(name);
+  const bool html = ext == "HTM" || ext == "HTML";
+  const std::optional<std::string> type =
+      html ? std::optional<std::string>("text/html") : ContentTypeOf(ext);
+  const bool large = !html && size > kWholeFileLimit;
+  if (!type || large) {
+    if (!type) {
+      ::close(fd);
+      return ErrorReply(404);
+    }
+    Reply reply;
+    reply.reason = "OK OnGet 3";
+    reply.headers = {{std::string(kServerHeader), "VOVavAdozov 1.0"},
+                     {"Content-type", *type},
+                     {"Content-length", std::to_string(size)}};
     reply.file = fd;
     reply.file_size = size;
     return reply;
   }
-  reply.body.resize(size);
-  const long long got = ReadAllAt(fd, 0, reply.body.data(), reply.body.size());
+  std::string bytes(size, '\0');
+  const long long got = ReadAllAt(fd, 0, bytes.data(), bytes.size());
   ::close(fd);
   if (got != static_cast<long long>(size)) return ErrorReply(404);
+  if (html) return HtmlReply(html_reason, MergeHtml(bytes, values), true);
+  Reply reply;
+  reply.reason = "OK OnGet 4";
+  reply.headers = {{std::string(kServerHeader), "voVavAdozov 1.0"},
+                   {"Content-type", *type},
+                   {"Content-length", std::to_string(size)}};
+  reply.body = std::move(bytes);
   return reply;
 }
 

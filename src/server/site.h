@@ -68,10 +68,31 @@ struct Reply {
 // (any letter case, without the dot); nullopt for a type that is not sent.
 std::optional<std::string> ContentTypeOf(std::string_view extension);
 
-// The document a request path names, or nullopt (404) when it is refused or
-// missing. `path` is the part before "?", still percent-encoded, without its
-// first "/".
-std::optional<fs::path> ResolveDocument(const fs::path& root, std::string_view path);
+// The document root, opened once; documents are opened beneath it.
+class DocumentRoot {
+ public:
+  explicit DocumentRoot(fs::path root);
+  ~DocumentRoot();
+  DocumentRoot(const DocumentRoot&) = delete;
+  DocumentRoot& operator=(const DocumentRoot&) = delete;
+  // Opens (again) after the folder has been made.
+  bool Open();
+  int fd() const { return fd_; }
+  const fs::path& real() const { return real_; }
+
+ private:
+  fs::path root_;
+  fs::path real_;
+  int fd_ = -1;
+};
+
+// Opens the document a request path names for reading: `path` is the part
+// before "?", still percent-encoded, without its first "/". -1 (404) when
+// the name is refused, when the file is missing or not a regular file, or
+// when its path leaves the root (links are followed only while they stay
+// beneath it; the kernel checks this as it opens, where it can). `name`
+// gets the file name opened (".htm" added where it had no extension).
+int OpenDocument(const DocumentRoot& root, std::string_view path, std::string* name = nullptr);
 
 // Whether a Host, Origin or Referer value names this server: "localhost",
 // "127.0.0.1" or "[::1]" with this port (no port: 80). Origin and Referer
@@ -103,6 +124,7 @@ class Site {
                         const std::string& parse_result = {});
 
   SiteConfig config_;
+  DocumentRoot root_;
 };
 
 // A reply of `code` with the reason phrase and the error page (404) or a

@@ -42,7 +42,7 @@ struct SiteFixture {
   fs::path www() const { return base / "www"; }
 };
 
-TEST(ResolveDocument, StaysInsideTheDocumentRoot) {
+TEST(OpenDocument, StaysInsideTheDocumentRoot) {
   SiteFixture f;
   WriteWholeFile(f.www() / "picture.htm", "p");
   WriteWholeFile(f.www() / "a b.gif", "g");
@@ -50,7 +50,7 @@ TEST(ResolveDocument, StaysInsideTheDocumentRoot) {
   WriteWholeFile(f.www() / "sub" / "x.css", "c");
   WriteWholeFile(f.base / "qv.ini", "secret");
   fs::create_symlink(f.base / "qv.ini", f.www() / "out.htm");
-  fs::create_symlink(f.www() / "picture.htm", f.www() / "in.htm");
+  fs::create_symlink("picture.htm", f.www() / "in.htm");
   const struct {
     std::string path;
     std::string found;  // relative to www; empty: refused
@@ -74,14 +74,21 @@ TEST(ResolveDocument, StaysInsideTheDocumentRoot) {
       {"sub/", ""},     // a folder
       {"missing.htm", ""},
   };
+  DocumentRoot root(f.www());
+  ASSERT_TRUE(root.Open());
   for (const auto& c : cases) {
-    const auto got = ResolveDocument(f.www(), c.path);
+    const int fd = OpenDocument(root, c.path);
     if (c.found.empty()) {
-      EXPECT_FALSE(got) << c.path << " gave " << got->string();
+      EXPECT_LT(fd, 0) << c.path;
     } else {
-      ASSERT_TRUE(got) << c.path;
-      EXPECT_EQ(*got, fs::canonical(f.www() / c.found)) << c.path;
+      ASSERT_GE(fd, 0) << c.path;
+      struct stat opened {
+      }, expected{};
+      ::fstat(fd, &opened);
+      ::stat((f.www() / c.found).c_str(), &expected);
+      EXPECT_EQ(opened.st_ino, expected.st_ino) << c.path;
     }
+    if (fd >= 0) ::close(fd);
   }
 }
 

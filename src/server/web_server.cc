@@ -245,6 +245,8 @@ void WebServer::Read(Connection& c) {
     const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
     if (n > 0) {
       if (!c.draining) c.in.append(buffer, static_cast<std::size_t>(n));
+      // A short read took what there was; poll tells when more comes.
+      if (static_cast<std::size_t>(n) < sizeof buffer) break;
       if (c.in.size() - c.in_start >= kMaxUnread) break;
       continue;
     }
@@ -281,8 +283,10 @@ void WebServer::Answer(Connection& c) {
     }
     c.in_start += r.consumed;
     if (log_) log_->Add(c.peer, request.method == "POST" ? "OnPost" : "OnGet", request.head);
-    const bool keep = request.KeepAlive();
-    Queue(c, site_.Answer(request, c.fd), keep);
+    Reply reply = site_.Answer(request, c.fd);
+    // A refused request ends the connection; a missing page does not.
+    const bool keep = request.KeepAlive() && (reply.code < 400 || reply.code == 404);
+    Queue(c, std::move(reply), keep);
     c.deadline = Clock::now() + options_.timeout;
     if (!keep) c.close_after_reply = true;
     // Replies go out as they are made, not after the whole pipeline.

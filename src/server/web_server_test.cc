@@ -199,15 +199,20 @@ TEST(WebServer, RefusesForeignPostsAndOversizedRequestsAndGoesOn) {
 TEST(WebServer, AnswersPipelinedRequestsInOrder) {
   TestFolder base;
   Running s(base.path());
-  WriteWholeFile(base / "www" / "one.htm", "<<PARAMETERS>>");
+  WriteWholeFile(base / "www" / "a.htm", "a");
+  WriteWholeFile(base / "www" / "b.htm", "b");
   // Thousands of requests in one piece: answered one after the other,
   // without a call per request on the stack.
-  const int n = 5000;
+  const int n = 20000;
   std::string requests;
+  std::string expected;
   for (int i = 0; i < n; ++i) {
-    requests += "GET /one.htm?" + std::to_string(i) + " HTTP/1.1\r\nHost: " + s.host() + "\r\n\r\n";
+    const char* page = (i % 3 == 0) ? "b" : "a";
+    requests += std::string("GET /") + page + ".htm HTTP/1.1\r\nHost: " + s.host() + "\r\n\r\n";
+    expected += page;
   }
-  requests += "GET /one.htm?last HTTP/1.1\r\nHost: " + s.host() + "\r\nConnection: close\r\n\r\n";
+  requests += "GET /b.htm HTTP/1.1\r\nHost: " + s.host() + "\r\nConnection: close\r\n\r\n";
+  expected += "b";
   const int fd = Connect(s.port());
   ASSERT_GE(fd, 0);
   std::thread writer([&] { SendAll(fd, requests); });
@@ -215,9 +220,11 @@ TEST(WebServer, AnswersPipelinedRequestsInOrder) {
   writer.join();
   ::close(fd);
   EXPECT_EQ(Count(replies, "HTTP/1.0 200 OK OnGet 2"), static_cast<std::size_t>(n + 1));
-  EXPECT_NE(replies.find("\r\n\r\n0HTTP/1.0"), std::string::npos);
-  EXPECT_NE(replies.find("\r\n\r\n4999HTTP/1.0"), std::string::npos);
-  EXPECT_TRUE(replies.ends_with("\r\n\r\nlast"));
+  std::string bodies;
+  for (std::size_t at = replies.find("\r\n\r\n"); at != std::string::npos;
+       at = replies.find("\r\n\r\n", at + 4))
+    bodies += replies[at + 4];
+  EXPECT_TRUE(bodies == expected) << bodies.substr(0, 40);
 }
 
 TEST(WebServer, StreamsLargeFilesWhole) {
