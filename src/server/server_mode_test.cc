@@ -191,7 +191,7 @@ int WaitExit(pid_t pid) {
   return -2;
 }
 
-std::string Fetch(std::uint16_t port, const std::string& target) {
+std::string Exchange(std::uint16_t port, const std::string& request) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   timeval tv{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -201,7 +201,6 @@ std::string Fetch(std::uint16_t port, const std::string& target) {
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string reply;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-    const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
     (void)::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     char buf[4096];
     ssize_t n;
@@ -209,6 +208,10 @@ std::string Fetch(std::uint16_t port, const std::string& target) {
   }
   ::close(fd);
   return reply;
+}
+
+std::string Fetch(std::uint16_t port, const std::string& target) {
+  return Exchange(port, "GET " + target + " HTTP/1.0\r\n\r\n");
 }
 
 TEST(Program, ServerModeWithoutADisplayServesUntilSigterm) {
@@ -226,6 +229,18 @@ TEST(Program, ServerModeWithoutADisplayServesUntilSigterm) {
   EXPECT_NE(reply.find("<H3>Ardentix  (Main Menu)</H3>"), std::string::npos) << reply;
   EXPECT_TRUE(FileExists(base / "www" / "index.htm"));
   EXPECT_TRUE(FileExists(base / "QVK0M318.log"));
+  // The parse form runs a conversion in the working folder and shows how it went.
+  fs::copy_file(std::string(ARDENTIX_SOURCE_DIR) + "/tests/data/parse/sample837p.x12",
+                base / "claims.x12");
+  const std::string form =
+      "ACCOUNT=&PARSETYPE=csv&SOURCE=claims.x12&DESTINATION=out&OPTIONS=ho%2Cow";
+  const std::string host = "localhost:" + std::to_string(port);
+  const std::string posted = Exchange(
+      port, "POST /index.htm?command:parse: HTTP/1.0\r\nHost: " + host + "\r\nOrigin: http://" +
+                host + "\r\nContent-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  EXPECT_NE(posted.find("<PRE>Status : 0\r\n"), std::string::npos) << posted;
+  EXPECT_NE(posted.find("Created : out.csv"), std::string::npos);
+  EXPECT_TRUE(ReadWholeFile(base / "out.csv").value_or("").starts_with("SUBLNAME,"));
   ::kill(child.pid, SIGTERM);
   EXPECT_EQ(WaitExit(child.pid), 0);
   EXPECT_NE(ReadUntil(child.out, "Server stopped").find("Server stopped"), std::string::npos);
