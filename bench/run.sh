@@ -125,3 +125,16 @@ if [ -x "$build/bench/parse_bench" ]; then
     done
   done
 fi
+
+# --- the web server: 50 keep-alive clients asking for a merged page of 4 KB,
+# against a bare loop answering the same bytes -------------------------------
+if [ -x "$build/bench/server_bench" ]; then
+  echo "-- web server, 50 keep-alive clients, 100,000 requests"
+  "$build/bench/server_bench" --requests 100000 --clients 50
+fi
+
+# --- the CSV viewer opening an export of 1,000,000 rows against a plain read
+if [ -x "$build/bench/csv_open_bench" ]; then
+  echo "-- CSV viewer, open an export of 1,000,000 rows"
+  "$build/bench/csv_open_bench" "$data/export_1000000_rows.csv" --repeat 3
+fi

@@ -10,6 +10,7 @@
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
+#include "server/server_mode.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -25,6 +26,7 @@
 #include "utilities/ini_editor.h"
 #include "viewer/register.h"
 #include "viewer/view_file.h"
+#include "viewers/register.h"
 
 int main(int argc, char** argv) {
   using namespace ardentix;
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     utilities::RunFileInformation(ui::CurrentUi(), c.state.working_folder,
                                   [&c](const std::string& text) { c.window.SetTitle(text); });
   });
+  viewers::RegisterViewers(shell::MainWindowActions(), ui::CurrentUi());
   hooks.main_window = shell::RunMainWindow;
+  hooks.server_window = server::ServerModeHook(registry, ui::CurrentUi());
   return shell::Start(args, shell::ProcessEnvironment(), hooks);
 }

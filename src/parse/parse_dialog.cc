@@ -56,6 +56,17 @@ std::string OutputTypeDialog(ui::Ui& ui) {
   return *chosen;
 }
 
+namespace {
+ProgramTablePicker& RegisteredTablePicker() {
+  static ProgramTablePicker picker;
+  return picker;
+}
+}  // namespace
+
+void SetProgramTablePicker(ProgramTablePicker picker) {
+  RegisteredTablePicker() = std::move(picker);
+}
+
 std::string SelectDsnDialog(ui::Ui& ui, const OdbcPickers& odbc,
                             std::optional<std::vector<std::string>> sources) {
   if (!sources && odbc.list_sources) sources = odbc.list_sources();
@@ -81,11 +92,16 @@ std::string SelectDsnDialog(ui::Ui& ui, const OdbcPickers& odbc,
   };
   d.OnClick("select_table", [selected_dsn, &ui, &odbc](Dialog& dialog, const Event&) {
     const std::string dsn = selected_dsn(dialog);
-    if (!odbc.pick_table) {
+    std::optional<std::string> table;
+    if (odbc.pick_table) {
+      table = odbc.pick_table(dsn);
+    } else if (const ProgramTablePicker& program = RegisteredTablePicker()) {
+      table = program(ui, dsn);
+    } else {
       ui.Notice("Select Table is not available yet in this version.", "Select DSN");
       return;
     }
-    if (auto table = odbc.pick_table(dsn)) dialog.SetText("table", *table);
+    if (table) dialog.SetText("table", *table);
   });
   d.OnClick("cancel", [result](Dialog& dialog, const Event&) {
     result->clear();

@@ -56,6 +56,12 @@ struct OdbcPickers {
   TablePicker pick_table;
 };
 
+// The program's "Select Table" picker, which a library registers once
+// (main.cc): "Select DSN" uses it when its OdbcPickers bring none.
+using ProgramTablePicker =
+    std::function<std::optional<std::string>(ui::Ui& ui, const std::string& dsn)>;
+void SetProgramTablePicker(ProgramTablePicker picker);
+
 // The parse dialog for `spec` on `ui` (type, source and destination are
 // shown; the words IC, OW, HO and MF of its options set the switches and the
 // other words fill "Options :"). Choosers start in `working_folder`. Returns

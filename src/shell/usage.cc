@@ -88,6 +88,13 @@ Maps:
   MAP=file. "ardentix --fields 837P" (837I, 837D) lists the field names;
   example maps are in the maps folder of the distribution.
 
+Server mode:
+  With server.xml in the base folder holding <STATUS>SERVER</STATUS> and
+  <SERVER_TYPE>VOVAVADOZOV</SERVER_TYPE>, the program serves its pages from
+  the www folder on 127.0.0.1 and ::1 only, on port 80 or <PORT>n</PORT>.
+  Without a display it runs until SIGTERM or Ctrl-C (status 0); a port that
+  cannot be used gives status 3.
+
 Exit status:
   0  the run did what was asked
   1  a run-time error; Error.log is written in the current folder
