@@ -988,8 +988,10 @@ bool Run::ConvertsInParallel() const {
       return (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
              !options.Has(OptionWord::kMF);
     case Writes::kDriverText:
-    case Writes::kPdfDocument:
       return true;
+    case Writes::kPdfDocument:
+      // With IC the handlers write a document per claim themselves.
+      return !options.Has(OptionWord::kIC);
     case Writes::kHandlerFiles:
     case Writes::kSourceTool:
     case Writes::kNone:

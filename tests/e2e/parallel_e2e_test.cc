@@ -5,7 +5,7 @@
 // so the words other libraries register are covered as they come. The
 // source folder holds the shared samples (linked, not copied) and, when the
 // generator is built, generated 837P and 835 files large enough to be read
-// in blocks.
+// in blocks. A file read in blocks exports as the whole file does.
 #include <map>
 #include <regex>
 
@@ -71,9 +71,15 @@ class ParallelRun : public ::testing::Test {
     source_ = root_ / "source";
     fs::create_directories(source_);
     if (fs::is_directory(samples)) {
-      for (const auto& entry : fs::directory_iterator(samples)) {
-        fs::create_symlink(entry.path(), source_ / entry.path().filename());
+      // ARDENTIX_PARALLEL_SAMPLES=N takes the first N files by name (the
+      // ThreadSanitizer build of CI, whose program runs several times slower).
+      std::vector<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(samples)) files.push_back(entry.path());
+      std::sort(files.begin(), files.end());
+      if (const char* limit = std::getenv("ARDENTIX_PARALLEL_SAMPLES")) {
+        files.resize(std::min<std::size_t>(files.size(), std::strtoul(limit, nullptr, 10)));
       }
+      for (const fs::path& file : files) fs::create_symlink(file, source_ / file.filename());
     }
 #ifdef ARDENTIX_GEN_X12
     // Two generated files of each kind; qv.ini below reads them in blocks.
@@ -82,7 +88,7 @@ class ParallelRun : public ::testing::Test {
       for (int n = 0; n < 2; ++n, ++seed) {
         const fs::path file =
             source_ / ("generated_" + std::string(type) + "_" + std::to_string(n) + ".x12");
-        const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " 0.3 " +
+        const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " 0.1 " +
                                     file.string() + " --seed " + std::to_string(seed) +
                                     " >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -142,7 +148,32 @@ TEST_F(ParallelRun, EveryTypeWordGivesTheOneWorkerResult) {
 // Read in blocks, the files' parts and blocks join as they do one at a time.
 TEST_F(ParallelRun, BlockReadingGivesTheOneWorkerResult) {
   for (const std::string word : {"CSV", "XML", "TXT"}) {
-    Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=20000\r\nCOMMAND=0\r\n");
+    Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=10000\r\nCOMMAND=0\r\n");
+  }
+}
+
+// Comma-separated and XML exports of files read in blocks (as large files
+// are without FILEREADBLOCK=) are the exports of the files read whole.
+TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
+#ifndef ARDENTIX_GEN_X12
+  GTEST_SKIP() << "the generator of bench/ is not built";
+#endif
+  for (const std::string word : {"CSV", "XML"}) {
+    SCOPED_TRACE(word);
+    const Outcome whole = Convert(word, 1, "");
+    const Outcome blocks = Convert(word, 1, "[X12PARSER]\r\nFILEREADBLOCK=10000\r\nCOMMAND=0\r\n");
+    EXPECT_EQ(whole.exit_code, blocks.exit_code);
+    int generated = 0;
+    for (const auto& [name, bytes] : whole.files) {
+      if (!name.starts_with("out/")) continue;
+      generated += name.starts_with("out/generated_837p") ? 1 : 0;
+      const auto other = blocks.files.find(name);
+      ASSERT_NE(other, blocks.files.end()) << name;
+      EXPECT_TRUE(bytes == other->second) << name << " differs";
+    }
+    EXPECT_EQ(generated, 2);
+    EXPECT_NE(blocks.files.at("parse.log").find(" - Reading in blocks of 10000 bytes."),
+              std::string::npos);
   }
 }
 
