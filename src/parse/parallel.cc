@@ -1,5 +1,7 @@
 #include "parse/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 #include "common/number.h"
@@ -31,6 +33,13 @@ int WorkerCount(const char* env, std::string_view ini_text) {
   }
   const std::int64_t configured = LeadingInteger(x12::ViewerSettingFromText(119, ini_text));
   if (configured > 0) return static_cast<int>(std::min<std::int64_t>(configured, 256));
+  // The processors this process may run on (a container or taskset may
+  // allow fewer than the machine has).
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    return std::max(1, CPU_COUNT(&allowed));
+  }
   return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <functional>
 #include <future>
 #include <memory>
