@@ -3,12 +3,15 @@
 // of the same bytes.
 //
 //   parse_bench SOURCE [--repeat N] [--type CSV] [--options HO,OW] [--program PATH]
-//                      [--limit-mb MB] [--block BYTES]
+//                      [--limit-mb MB] [--block BYTES] [--workers 1,2]
 //
 // PATH defaults to the program of this build. With --limit-mb the bench
 // fails (status 1) when the program's peak memory exceeds that many MiB.
 // With --block the working folder's qv.ini asks for FILEREADBLOCK=BYTES, so
 // large files are read in blocks (types XML, 837 and 835).
+// With --workers the program is run with each of the given worker counts
+// (ARDENTIX_WORKERS) in turn, and the speed-up of each over the first count
+// is printed as a ratio of the times measured in this one invocation.
 // Each run starts the program in a fresh working folder with no terminal and
 // no display, as a scheduled job would, and writes the outputs into a fresh
 // destination folder (what it prints goes to /dev/null). Times are the best
@@ -116,8 +119,16 @@ int main(int argc, char** argv) {
   std::string options = "HO,OW";
   double limit_mb = 0;
   long long block = 0;
+  std::vector<int> workers;  // empty: the program's default
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--block") == 0 && i + 1 < argc) block = std::atoll(argv[++i]);
+    if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc) {
+      for (const char* p = argv[++i]; *p != 0;) {
+        workers.push_back(std::atoi(p));
+        while (*p != 0 && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
+    }
     if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) type = argv[++i];
     if (std::strcmp(argv[i], "--options") == 0 && i + 1 < argc) options = argv[++i];
@@ -143,31 +154,43 @@ int main(int argc, char** argv) {
     return 1;
   }
   const fs::path scratch = pattern;
-  Run best;
-  best.seconds = 1e300;
+  // The best run of each worker count (one entry, the default, without --workers).
+  const std::vector<int> counts = workers.empty() ? std::vector<int>{0} : workers;
+  std::vector<Run> bests;
   long peak = 0;
-  for (int r = 0; r < std::max(repeat, 1); ++r) {
-    const fs::path work = scratch / ("run" + std::to_string(r));
-    fs::create_directories(work / "out");
-    if (block > 0) {
-      const std::string ini =
-          "[X12PARSER]\r\nFILEREADBLOCK=" + std::to_string(block) + "\r\nCOMMAND=0\r\n";
-      if (FILE* f = std::fopen((work / "qv.ini").c_str(), "wb")) {
-        std::fwrite(ini.data(), 1, ini.size(), f);
-        std::fclose(f);
+  for (const int count : counts) {
+    if (count > 0) {
+      ::setenv("ARDENTIX_WORKERS", std::to_string(count).c_str(), 1);
+    } else {
+      ::unsetenv("ARDENTIX_WORKERS");
+    }
+    Run best;
+    best.seconds = 1e300;
+    for (int r = 0; r < std::max(repeat, 1); ++r) {
+      const fs::path work = scratch / ("run" + std::to_string(r));
+      fs::create_directories(work / "out");
+      if (block > 0) {
+        const std::string ini =
+            "[X12PARSER]\r\nFILEREADBLOCK=" + std::to_string(block) + "\r\nCOMMAND=0\r\n";
+        if (FILE* f = std::fopen((work / "qv.ini").c_str(), "wb")) {
+          std::fwrite(ini.data(), 1, ini.size(), f);
+          std::fclose(f);
+        }
       }
+      const Run run =
+          RunProgram(program, {type, source.string(), (work / "out").string(), options}, work);
+      if (run.status != 0) {
+        std::fprintf(stderr, "parse_bench: the program ended with status %d; see %s/parse.log\n",
+                     run.status, work.c_str());
+        return 1;
+      }
+      peak = std::max(peak, run.peak_kb);
+      if (run.seconds < best.seconds) best = run;
+      fs::remove_all(work);
     }
-    const Run run =
-        RunProgram(program, {type, source.string(), (work / "out").string(), options}, work);
-    if (run.status != 0) {
-      std::fprintf(stderr, "parse_bench: the program ended with status %d; see %s/parse.log\n",
-                   run.status, work.c_str());
-      return 1;
-    }
-    peak = std::max(peak, run.peak_kb);
-    if (run.seconds < best.seconds) best = run;
-    fs::remove_all(work);
+    bests.push_back(best);
   }
+  const Run& best = bests.front();
   double plain = 1e300;
   std::uint64_t checksum = 0;
   for (int r = 0; r < std::max(repeat, 1); ++r)
@@ -185,6 +208,12 @@ int main(int argc, char** argv) {
   std::printf("  plain read   %8.3f s  %8.1f MB/s  (checksum %llu)\n", plain, mb / plain,
               static_cast<unsigned long long>(checksum % 1000));
   std::printf("  ratio program / plain read: %.1f\n", best.seconds / plain);
+  for (std::size_t i = 0; i < counts.size() && !workers.empty(); ++i) {
+    const Run& run = bests[i];
+    std::printf("  %d worker(s)  %8.3f s  %8.1f MB/s  peak %.1f MB  speed-up over %d: %.2f\n",
+                counts[i], run.seconds, mb / run.seconds, run.peak_kb / 1024.0, counts[0],
+                bests[0].seconds / run.seconds);
+  }
   if (limit_mb > 0 && peak / 1024.0 > limit_mb) {
     std::printf("  peak memory %.1f MB exceeds %.0f MB\n", peak / 1024.0, limit_mb);
     return 1;

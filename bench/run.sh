@@ -86,10 +86,23 @@ if [ -x "$build/bench/parse_bench" ]; then
       i=$((i + 1))
     done
   fi
-  echo "-- parse CSV, folder of 200 837P files of 500 KB"
-  "$build/bench/parse_bench" "$folder" --repeat 3
-  echo "-- parse CSV, one 837P file of ${size} MB"
-  "$build/bench/parse_bench" "$(input 837p)" --repeat 3
+  # One worker against two (the default is every processor): the speed-up
+  # is the ratio of the two times measured here.
+  echo "-- parse CSV, folder of 200 837P files of 500 KB, 1 worker against 2"
+  "$build/bench/parse_bench" "$folder" --repeat 3 --workers 1,2
+  for word in CSV XML DBF; do
+    echo "-- parse $word, one 837P file of ${size} MB"
+    "$build/bench/parse_bench" "$(input 837p)" --repeat 3 --type $word
+  done
+  echo "-- parse CSV, one 835 file of ${size} MB"
+  "$build/bench/parse_bench" "$(input 835)" --repeat 3 ||
+    echo "  (no 835 export in this build)"
+  # Large files are exported in blocks: peak memory stays under 600 MB and
+  # the MB/s stays that of the smaller file.
+  for mb in 1024 2048; do
+    echo "-- parse CSV, one 837P file of $mb MB, peak memory under 600 MB"
+    "$build/bench/parse_bench" "$(input 837p $mb)" --repeat 1 --limit-mb 600
+  done
 fi
 
 # --- DEID and INFO against a plain read; then both on a 1 GB file, whose

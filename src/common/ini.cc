@@ -96,6 +96,7 @@ constexpr ScalarKey kScalarKeys[] = {
     {113, Section::kParser, "STARTBLOCK="}, {114, Section::kParser, "BLOCKCOUNT="},
     {115, Section::kParser, "MERGEST="},    {116, Section::kCms1500, "BOX25EIN="},
     {117, Section::kCms1500, "BOX25SSN="},  {118, Section::kParser, "XMLENCODING="},
+    {119, Section::kParser, "WORKERS="},
 };
 
 // Lines split at CR/LF for the whole-file readers; `terminated` tells
@@ -210,7 +211,7 @@ std::string IniValueFromText(int key, std::string_view bytes) {
   for (const auto& k : kScalarKeys) {
     if (k.request == key) spec = &k;
   }
-  const bool numeric = key >= 112 && key <= 114;
+  const bool numeric = (key >= 112 && key <= 114) || key == 119;
   std::string answer;
   bool found = false;
   if (spec != nullptr) {

@@ -48,7 +48,8 @@ std::string FormSwitchesFromText(std::string_view default_string, std::string_vi
 // Viewer and parser keys by request number:
 //   1 "SETEXTENSION=" ("*.*" when absent); 112 "FILEREADBLOCK="; 113
 //   "STARTBLOCK="; 114 "BLOCKCOUNT=" (numbers as text, "0" when absent);
-//   115 "MERGEST=" ("1" when OFF, else "0"); 116 "BOX25EIN="; 117 "BOX25SSN=".
+//   115 "MERGEST=" ("1" when OFF, else "0"); 116 "BOX25EIN="; 117 "BOX25SSN=";
+//   119 "WORKERS=" (the worker threads of a parse run; "0" when absent).
 std::string IniValue(int key, const fs::path& folder = {});
 std::string IniValueFromText(int key, std::string_view bytes);
 // The FIELD= lists by request number: 100/101 viewer pieces 1/2; 102/103

@@ -31,6 +31,9 @@ std::tm Local(std::time_t t) {
   return tm;
 }
 
+// The changes of the calling thread's captured writes (parallel runs).
+thread_local WorkingFileChanges* captured = nullptr;
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text.append(line).append(kCrLf);
@@ -147,6 +150,12 @@ std::string LogFailure(const fs::path& file, int error) {
 }
 
 bool AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
+  if (captured != nullptr) {
+    captured->Keep([folder, lines] {
+      return AppendTempLog(folder, lines) ? std::string() : LogFailure(folder / kTempLog, errno);
+    });
+    return true;
+  }
   const std::string text = Lines(lines);
   if (TrimWhitespace(text).empty()) return true;  // written only when the text is not blank
   const fs::path file = folder / kTempLog;
@@ -157,15 +166,33 @@ bool AppendTempLog(const fs::path& folder, const std::vector<std::string>& lines
 }
 
 bool ReplaceTempLog(const fs::path& folder, const std::vector<std::string>& lines) {
+  if (captured != nullptr) {
+    captured->Keep([folder, lines] {
+      return ReplaceTempLog(folder, lines) ? std::string() : LogFailure(folder / kTempLog, errno);
+    });
+    return true;
+  }
   return WriteLog(Lines(lines), folder / kTempLog, AppendMode::kCreate);
 }
 
 bool ResetMapLog(const fs::path& folder, std::string_view kind) {
+  if (captured != nullptr) {
+    captured->Keep([folder, kind = std::string(kind)] {
+      return ResetMapLog(folder, kind) ? std::string() : LogFailure(folder / kMapLog, errno);
+    });
+    return true;
+  }
   return WriteLog("Maptype = " + std::string(kind) + std::string(kCrLf), folder / kMapLog,
                   AppendMode::kCreate);
 }
 
 bool AppendMapLog(const fs::path& folder, const std::vector<std::string>& lines) {
+  if (captured != nullptr) {
+    captured->Keep([folder, lines] {
+      return AppendMapLog(folder, lines) ? std::string() : LogFailure(folder / kMapLog, errno);
+    });
+    return true;
+  }
   return WriteLog(Lines(lines), folder / kMapLog, AppendMode::kAppend);  // nothing when missing
 }
 
@@ -188,12 +215,36 @@ std::string DebugTrace::Finish() {
   Line(EndedLine(logs::Now(clock_)));
   Line("");
   // Names, identifiers and birth dates of patients: for the owner only.
-  if (text_.size() > 10 &&
-      !WriteLog(text_, folder_ / kDebugLog, AppendMode::kCreate, 0600, /*private_file=*/true)) {
-    failure_ = LogFailure(folder_ / kDebugLog, errno);
+  if (text_.size() > 10) {
+    auto write = [file = folder_ / kDebugLog, text = text_] {
+      return WriteLog(text, file, AppendMode::kCreate, 0600, /*private_file=*/true)
+                 ? std::string()
+                 : LogFailure(file, errno);
+    };
+    if (captured != nullptr) {
+      captured->Keep(std::move(write));
+    } else {
+      failure_ = write();
+    }
   }
   return text_;
 }
+
+std::vector<std::string> WorkingFileChanges::Apply() {
+  std::vector<std::string> failures;
+  for (const auto& change : changes_) {
+    std::string failure = change();
+    if (!failure.empty()) failures.push_back(std::move(failure));
+  }
+  changes_.clear();
+  return failures;
+}
+
+CaptureWorkingFiles::CaptureWorkingFiles(WorkingFileChanges& into) : previous_(captured) {
+  captured = &into;
+}
+
+CaptureWorkingFiles::~CaptureWorkingFiles() { captured = previous_; }
 
 ParseLog::ParseLog(const fs::path& folder, Clock clock)
     : folder_(folder), clock_(std::move(clock)), start_(std::chrono::steady_clock::now()) {

@@ -94,6 +94,36 @@ class DebugTrace {
   std::string failure_;
 };
 
+// ---- parallel runs --------------------------------------------------------
+// The working-file writes of one source file converted on a worker thread.
+// While a CaptureWorkingFiles lives on a thread, AppendTempLog,
+// ReplaceTempLog, ResetMapLog, AppendMapLog and DebugTrace::Finish on that
+// thread are kept here instead of done (they report success); Apply does
+// them, in the order they were asked, when the run reaches that file, so
+// temp.log, qvmap.log and qvdebug.log read as after one file at a time.
+class WorkingFileChanges {
+ public:
+  // Does the kept writes; returns the LogFailure texts of those that failed.
+  std::vector<std::string> Apply();
+  bool empty() const { return changes_.empty(); }
+  void Keep(std::function<std::string()> change) { changes_.push_back(std::move(change)); }
+
+ private:
+  // Each does one write and returns its LogFailure text, or empty text.
+  std::vector<std::function<std::string()>> changes_;
+};
+
+class CaptureWorkingFiles {
+ public:
+  explicit CaptureWorkingFiles(WorkingFileChanges& into);
+  ~CaptureWorkingFiles();
+  CaptureWorkingFiles(const CaptureWorkingFiles&) = delete;
+  CaptureWorkingFiles& operator=(const CaptureWorkingFiles&) = delete;
+
+ private:
+  WorkingFileChanges* previous_;
+};
+
 // ---- parse.log ------------------------------------------------------------
 class ParseLog {
  public:

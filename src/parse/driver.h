@@ -11,7 +11,10 @@
 // FolderNameLess order, runs the source tools of their type words (ISA, and
 // the words libraries register), reads large files in blocks when qv.ini
 // asks for it, opens the PDF document around PDF runs, and hands every other
-// file to the dispatcher with the type word's dispatch mode. What was
+// file to the dispatcher with the type word's dispatch mode. The files of a
+// folder are converted several at a time on worker threads
+// (parse/parallel.h) where the type word's outputs allow it, with the log
+// and outputs of one at a time. What was
 // written comes back in the handlers' outcomes and the output session: the
 // log says " - Created " only for outputs that were completed.
 //

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -22,6 +25,7 @@
 #include "parse/destination.h"
 #include "parse/driver.h"
 #include "parse/isa_split.h"
+#include "parse/parallel.h"
 #include "print/pdf_writer.h"
 #include "ui/meter.h"
 #include "x12/loader.h"
@@ -35,6 +39,10 @@ using x12::DispatchMode;
 using x12::ParseSpec;
 
 constexpr std::string_view kCrLf = "\r\n";
+// Files above kLargeFile bytes are exported in blocks of kLargeFileBlock
+// bytes when qv.ini sets no block size.
+constexpr std::uint64_t kLargeFile = std::uint64_t{256} << 20;
+constexpr std::uint64_t kLargeFileBlock = std::uint64_t{32} << 20;
 
 fs::path Normal(const fs::path& path) {
   std::error_code ec;
@@ -190,6 +198,17 @@ class PdfDocumentFile {
   ScratchFile scratch_;
 };
 
+// One source file's conversion: its request, what the driver opened for it
+// (the export's output session, the PDF document) and what the dispatcher
+// returned.
+struct FileWork {
+  ParseSpec spec;
+  std::optional<fs::path> own;
+  std::optional<OutputSession> session;
+  std::optional<PdfDocumentFile> pdf;
+  x12::OpenResult result;
+};
+
 class Run {
  public:
   Run(const ParseRequest& request, const Registry& registry, ui::Ui& ui, fs::path working)
@@ -235,21 +254,41 @@ class Run {
   int ClassifySource();
   bool ClassifyDestinationStep();
   void ProcessFile(bool folder_run);
+  // What ProcessFile does after MayWrite, in three steps: Open makes the
+  // file's output session or PDF document (nullptr with `error` when the
+  // document could not be opened); Convert runs the dispatcher on `run`
+  // (the run's own context, or a worker's); Conclude completes the outputs
+  // and logs them.
+  std::unique_ptr<FileWork> Open(const ParseSpec& spec, bool folder_run, std::string* error);
+  void Convert(FileWork& work, RunContext& run);
+  void Conclude(FileWork& work, bool folder_run);
   void ProcessFolder();
+  // A source of a folder run: the run's own working files are skipped;
+  // files that do not start with ISA are logged as such.
+  struct FolderSource;
+  void FolderSourceSerial(FolderSource& source);
+  // The kinds whose files may be converted on workers: their outputs go
+  // through an output session or a document of the driver's, or are
+  // written by the driver itself.
+  bool ConvertsInParallel() const;
+  // MayWrite would let the file through without a word.
+  bool QuietlyWritable(const ParseSpec& spec) const;
+  void ProcessFolderInParallel(std::vector<FolderSource>& sources, int workers);
   void SplitIsa();
   // Runs the registered tool of a source-tool word on the current source.
   void RunSourceTool(bool folder_run);
 
   // The output the overwrite question is about, if any.
-  std::optional<fs::path> TestedPath(bool folder_run) const;
-  // The file the driver itself writes for the current source (text kinds,
+  std::optional<fs::path> TestedPath(const ParseSpec& spec, bool folder_run) const;
+  // The file the driver itself writes for the source of `spec` (text kinds,
   // PDF), if any.
-  std::optional<fs::path> DriverOutput(bool folder_run) const;
+  std::optional<fs::path> DriverOutput(const ParseSpec& spec, bool folder_run) const;
   bool MayWrite(bool folder_run);
   bool Confirm(const fs::path& path);
 
-  x12::OpenResult Dispatch(DispatchMode mode);
-  x12::OpenResult DispatchBlocks(DispatchMode mode, std::uint64_t block_size);
+  x12::OpenResult Dispatch(DispatchMode mode, RunContext& run, ParseSpec& spec);
+  x12::OpenResult DispatchBlocks(DispatchMode mode, std::uint64_t block_size, RunContext& run,
+                                 ParseSpec& spec);
   void FinishExport(const x12::OpenResult& result, OutputSession* session);
   void WriteDriverOutput(const fs::path& path, const std::string& text);
   // Writes one output and logs it as created, or shows why it was not.
@@ -262,7 +301,9 @@ class Run {
   void NotCreated(std::string_view detail = {}) {
     Step(" - " + std::string(kind_->not_created) + " Not Created " + std::string(detail));
   }
-  std::string UniqueName(const std::string& name);
+  // `name`, or name + "_" + n when the run used it already; the log line
+  // that says so goes to `step`.
+  std::string UniqueName(const std::string& name, std::string* step);
 
   const ParseRequest& request_;
   const Registry& registry_;
@@ -492,10 +533,10 @@ bool Run::ClassifyDestinationStep() {
   return false;
 }
 
-std::optional<fs::path> Run::DriverOutput(bool folder_run) const {
-  const std::string& base = spec_.destination_file;
-  const fs::path folder = IsFolder(spec_.destination_folder)
-                              ? fs::path(TrimBlanks(spec_.destination_folder))
+std::optional<fs::path> Run::DriverOutput(const ParseSpec& spec, bool folder_run) const {
+  const std::string& base = spec.destination_file;
+  const fs::path folder = IsFolder(spec.destination_folder)
+                              ? fs::path(TrimBlanks(spec.destination_folder))
                               : fs::path();
   if (kind_->writes == Writes::kPdfDocument) {
     return folder / (base + (folder_run ? "..pdf" : ".pdf"));
@@ -508,21 +549,21 @@ std::optional<fs::path> Run::DriverOutput(bool folder_run) const {
   return folder / (base + "." + std::string(extension));
 }
 
-std::optional<fs::path> Run::TestedPath(bool folder_run) const {
+std::optional<fs::path> Run::TestedPath(const ParseSpec& spec, bool folder_run) const {
   // Comma-separated, dBASE and ODBC outputs test the base name itself; an
   // export writes base + extension, so a re-run is not asked about.
   if (kind_->format && kind_->format != ExportFormat::kXml) {
-    return fs::path(spec_.destination_file);
+    return fs::path(spec.destination_file);
   }
-  const std::string_view destination = TrimBlanks(spec_.destination_folder);
+  const std::string_view destination = TrimBlanks(spec.destination_folder);
   if (destination.empty()) return std::nullopt;
   if (!IsFolder(destination)) return fs::path(destination);
   // An existing destination folder is not itself the output: the output in
   // it is what would be replaced.
   if (kind_->format == ExportFormat::kXml) {
-    return ExportOutputPath(spec_, run_.options, ExportFormat::kXml);
+    return ExportOutputPath(spec, run_.options, ExportFormat::kXml);
   }
-  return DriverOutput(folder_run);
+  return DriverOutput(spec, folder_run);
 }
 
 bool Run::Confirm(const fs::path& path) {
@@ -531,7 +572,7 @@ bool Run::Confirm(const fs::path& path) {
 }
 
 bool Run::MayWrite(bool folder_run) {
-  std::optional<fs::path> own = DriverOutput(folder_run);
+  std::optional<fs::path> own = DriverOutput(spec_, folder_run);
   if (kind_->format && kind_->format != ExportFormat::kOdbc) {
     own = ExportOutputPath(spec_, run_.options, *kind_->format);
   }
@@ -543,7 +584,7 @@ bool Run::MayWrite(bool folder_run) {
       return false;
     }
   }
-  const std::optional<fs::path> tested = TestedPath(folder_run);
+  const std::optional<fs::path> tested = TestedPath(spec_, folder_run);
   if (!tested || run_.options.HasExact(OptionWord::kOW)) return true;
   const bool accumulates =
       kind_->format == ExportFormat::kDbf || kind_->format == ExportFormat::kOdbc;
@@ -555,26 +596,34 @@ bool Run::MayWrite(bool folder_run) {
   return false;
 }
 
-x12::OpenResult Run::Dispatch(DispatchMode mode) {
+x12::OpenResult Run::Dispatch(DispatchMode mode, RunContext& run, ParseSpec& spec) {
   const std::string_view word = kind_->word;
-  const bool blocks_allowed = word == "837" || word == "835" ||
-                              (word == "XML" && !run_.options.HasExact(OptionWord::kMF) &&
-                               !run_.options.HasExact(OptionWord::kMN));
-  if (blocks_allowed) {
-    const std::uint64_t block_size = SettingNumber(112, run_.ini);
-    if (block_size > 0 && FileSizeOrZero(spec_.source_file) > block_size) {
-      return DispatchBlocks(mode, block_size);
-    }
+  // Comma-separated and XML exports join the blocks of a file as they join
+  // its parts; MF and MN name their outputs otherwise, so they read the
+  // file whole, and so do dBASE tables, whose rows read in blocks do not
+  // yet come out as the whole file gives them.
+  const bool file_export =
+      kind_->writes == Writes::kExport &&
+      (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
+      !run.options.HasExact(OptionWord::kMF) && !run.options.HasExact(OptionWord::kMN);
+  if (word == "837" || word == "835" || file_export) {
+    std::uint64_t block_size = SettingNumber(112, run.ini);
+    const std::uint64_t size = FileSizeOrZero(spec.source_file);
+    // Without FILEREADBLOCK= a large file is exported in blocks all the
+    // same, so memory holds a block at a time however large the file.
+    if (block_size == 0 && file_export && size > kLargeFile) block_size = kLargeFileBlock;
+    if (block_size > 0 && size > block_size) return DispatchBlocks(mode, block_size, run, spec);
   }
   x12::OpenRequest open;
-  open.file = spec_.source_file;
+  open.file = spec.source_file;
   open.dialog_folder = working_.string();
   open.mode = mode;
-  open.spec = &spec_;
-  return x12::OpenX12File(open, run_);
+  open.spec = &spec;
+  return x12::OpenX12File(open, run);
 }
 
-x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size) {
+x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size, RunContext& run,
+                                    ParseSpec& spec) {
   x12::OpenResult out;
   auto fail = [&out](std::string why) {
     out.failed = true;
@@ -582,28 +631,28 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size)
   };
   BlockSettings settings;
   settings.block_size = block_size;
-  if (kind_->word != "XML") {
-    settings.start = SettingNumber(113, run_.ini);
-    settings.count = SettingNumber(114, run_.ini);
+  if (kind_->word == "837" || kind_->word == "835") {
+    settings.start = SettingNumber(113, run.ini);
+    settings.count = SettingNumber(114, run.ini);
   }
   const std::optional<fs::path> scratch = MakeScratchFile(working_, "tmp", ".dat");
   if (!scratch) {
     const std::string text =
         ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + (working_ / "tmp.dat").string();
-    run_.ui.Message(text, "Error", ui::MessageIcon::kStop);
+    run.ui.Message(text, "Error", ui::MessageIcon::kStop);
     fail(text);
     return out;
   }
   ScratchFile block_file(*scratch);
-  Step(" - Reading in blocks of " + FormatInteger(static_cast<std::int64_t>(block_size)) +
-       " bytes.");
+  run.reporter.Step(" - Reading in blocks of " +
+                    FormatInteger(static_cast<std::int64_t>(block_size)) + " bytes.");
   const bool read = ForEachBlock(
-      spec_.source_file, settings,
+      spec.source_file, settings,
       [&](std::string_view text, int n, bool continues_set) {
         if (!WriteWholeFile(block_file.path(), text)) {
           const std::string error =
               ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + block_file.path().string();
-          run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
+          run.ui.Message(error, "Error", ui::MessageIcon::kStop);
           fail(error);
           return false;
         }
@@ -612,16 +661,16 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size)
           return false;
         }
         // The parts of later blocks continue the outputs the first began.
-        if (run_.output != nullptr) run_.output->StartBlock(n, continues_set);
+        if (run.output != nullptr) run.output->StartBlock(n, continues_set);
         x12::OpenRequest open;
         open.file = block_file.path().string();
-        open.shown_as = spec_.source_file;
+        open.shown_as = spec.source_file;
         open.dialog_folder = working_.string();
         open.mode = mode;
-        open.spec = &spec_;
-        const std::string source = spec_.source_file;
-        x12::OpenResult result = x12::OpenX12File(open, run_);
-        spec_.source_file = source;
+        open.spec = &spec;
+        const std::string source = spec.source_file;
+        x12::OpenResult result = x12::OpenX12File(open, run);
+        spec.source_file = source;
         out.text += result.text;
         out.handled = out.handled || result.handled;
         for (auto& part : result.parts) out.parts.push_back(std::move(part));
@@ -632,7 +681,7 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size)
         }
         return true;
       },
-      &run_.ui);
+      &run.ui);
   if (!read) fail("the source could not be read in blocks");
   return out;
 }
@@ -688,35 +737,52 @@ void Run::ProcessFile(bool folder_run) {
     return;
   }
   if (!MayWrite(folder_run)) return;
-  const std::optional<fs::path> own = DriverOutput(folder_run);
+  std::string error;
+  const std::unique_ptr<FileWork> work = Open(spec_, folder_run, &error);
+  if (!work) {
+    run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
+    NotCreated(DriverOutput(spec_, folder_run)->string());
+    Fail("a PDF document could not be opened");
+    return;
+  }
+  Convert(*work, run_);
+  spec_ = work->spec;
+  Conclude(*work, folder_run);
+}
 
+std::unique_ptr<FileWork> Run::Open(const ParseSpec& spec, bool folder_run, std::string* error) {
+  auto work = std::make_unique<FileWork>();
+  work->spec = spec;
+  work->own = DriverOutput(spec, folder_run);
   // Exports go through an output session that is completed (or dropped)
   // once the whole file is done.
-  std::optional<OutputSession> session;
   if (kind_->writes == Writes::kExport) {
     SessionSettings join;
     join.header = run_.options.Has(OptionWord::kHO);
     join.merge_text = x12::ViewerSettingFromText(115, run_.ini) != "1";
-    session.emplace(*kind_->format, spec_, run_.options, join);
-    run_.output = &*session;
+    work->session.emplace(*kind_->format, spec, run_.options, join);
   }
-  std::optional<PdfDocumentFile> pdf;
   if (kind_->writes == Writes::kPdfDocument &&
       (folder_run || !run_.options.HasExact(OptionWord::kIC))) {
-    pdf.emplace(*own, run_.clock);
-    const std::string error = pdf->Open();
-    if (!error.empty()) {
-      run_.ui.Message(error, "Error", ui::MessageIcon::kStop);
-      NotCreated(own->string());
-      Fail("a PDF document could not be opened");
-      return;
-    }
-    run_.pdf = &pdf->writer();
+    work->pdf.emplace(*work->own, run_.clock);
+    *error = work->pdf->Open();
+    if (!error->empty()) return nullptr;
   }
+  return work;
+}
 
-  const x12::OpenResult result = Dispatch(kind_->mode);
-  run_.output = nullptr;
-  run_.pdf = nullptr;
+void Run::Convert(FileWork& work, RunContext& run) {
+  run.output = work.session ? &*work.session : nullptr;
+  run.pdf = work.pdf ? &work.pdf->writer() : nullptr;
+  work.result = Dispatch(kind_->mode, run, work.spec);
+  run.output = nullptr;
+  run.pdf = nullptr;
+}
+
+void Run::Conclude(FileWork& work, bool folder_run) {
+  const x12::OpenResult& result = work.result;
+  const std::optional<fs::path>& own = work.own;
+  std::optional<PdfDocumentFile>& pdf = work.pdf;
   // Parts of a type this version has nothing for are named as such.
   std::set<std::string> unanswered;
   for (const std::string& type : result.unanswered) {
@@ -733,7 +799,7 @@ void Run::ProcessFile(bool folder_run) {
 
   switch (kind_->writes) {
     case Writes::kExport:
-      FinishExport(result, &*session);
+      FinishExport(result, &*work.session);
       return;
     case Writes::kPdfDocument:
       if (result.failed)
@@ -826,19 +892,32 @@ void Run::RunSourceTool(bool folder_run) {
   }
 }
 
-std::string Run::UniqueName(const std::string& name) {
+std::string Run::UniqueName(const std::string& name, std::string* step) {
   std::string unique = name;
   for (int n = 2; used_names_.contains(unique); ++n) unique = name + "_" + FormatInteger(n);
   used_names_.insert(unique);
   if (unique != name) {
-    Step(" - Output Name " + name + " is already used in this run, using " + unique);
+    *step = " - Output Name " + name + " is already used in this run, using " + unique;
   }
   return unique;
 }
 
+struct Run::FolderSource {
+  std::string name;
+  std::string path;
+  // Set once the file has been found to start with ISA and its output
+  // base named (workers only take such files).
+  bool named = false;
+  ParseSpec spec;
+  std::string naming_step;
+  // A conversion begun on a worker, and what it told.
+  std::unique_ptr<FileWork> work;
+  std::unique_ptr<RecordedFile> record;
+  std::future<void> done;
+};
+
 void Run::ProcessFolder() {
   const std::string folder = spec_.source_file;
-  const std::string_view word = kind_->word;
   const std::string separator = request_.separator.empty() ? "/" : request_.separator;
   const bool same_folder = SameFile(folder, working_);
   std::error_code listing;
@@ -849,29 +928,158 @@ void Run::ProcessFolder() {
     Fail("the source folder could not be read");
     return;
   }
+  std::vector<FolderSource> sources;
   for (const std::string& name : names) {
-    if (Interrupted()) break;
     // The run's own working files are not sources.
     if (same_folder && (name == ".ardentix.lock" || name == logs::kTempLog ||
                         name == logs::kMapLog || name == logs::kDebugLog)) {
       continue;
     }
-    const std::string path =
+    FolderSource source;
+    source.name = name;
+    source.path =
         std::string_view(folder).ends_with(separator) ? folder + name : folder + separator + name;
+    sources.push_back(std::move(source));
+  }
+  const int workers = WorkerCount(std::getenv("ARDENTIX_WORKERS"), run_.ini);
+  if (workers > 1 && sources.size() > 1 && ConvertsInParallel()) {
+    ProcessFolderInParallel(sources, workers);
+    return;
+  }
+  for (FolderSource& source : sources) {
+    if (Interrupted()) break;
+    FolderSourceSerial(source);
+  }
+}
+
+void Run::FolderSourceSerial(FolderSource& source) {
+  const std::string& path = source.path;
+  if (!source.named) {
     if (!FileExists(path) || !x12::StartsWithIsa(fs::path(path), &run_.ui)) {
       Step(" - Not an X12 file : " + path);
       Fail("some files of the folder are not X12 files");
       ++skipped_;
-      continue;
+      return;
     }
     spec_.source_file = path;
+    const std::string_view word = kind_->word;
     if (word != "ODBC" && kind_->writes != Writes::kSourceTool) {
-      const std::string base =
-          (word == "CSV" && run_.options.HasExact(OptionWord::kMN)) ? name : UpToFirstDot(name);
-      spec_.destination_file = run_.options.HasExact(OptionWord::kMF) ? base : UniqueName(base);
+      const std::string base = (word == "CSV" && run_.options.HasExact(OptionWord::kMN))
+                                   ? source.name
+                                   : UpToFirstDot(source.name);
+      spec_.destination_file =
+          run_.options.HasExact(OptionWord::kMF) ? base : UniqueName(base, &source.naming_step);
     }
-    Step(" - Reading File : " + path);
-    Source(path, [this] { ProcessFile(true); });
+  } else {
+    spec_ = source.spec;
+  }
+  if (!source.naming_step.empty()) Step(source.naming_step);
+  Step(" - Reading File : " + path);
+  Source(path, [this] { ProcessFile(true); });
+}
+
+bool Run::ConvertsInParallel() const {
+  const RunOptions& options = run_.options;
+  switch (kind_->writes) {
+    case Writes::kExport:
+      // dBASE tables and MF outputs are added to in place under a folder
+      // lock, and ODBC rows go into one table: those stay in file order.
+      return (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
+             !options.Has(OptionWord::kMF);
+    case Writes::kDriverText:
+      return true;
+    case Writes::kPdfDocument:
+      // With IC the handlers write a document per claim themselves.
+      return !options.Has(OptionWord::kIC);
+    case Writes::kHandlerFiles:
+    case Writes::kSourceTool:
+    case Writes::kNone:
+      return false;
+  }
+  return false;
+}
+
+bool Run::QuietlyWritable(const ParseSpec& spec) const {
+  std::optional<fs::path> own = DriverOutput(spec, true);
+  if (kind_->format && kind_->format != ExportFormat::kOdbc) {
+    own = ExportOutputPath(spec, run_.options, *kind_->format);
+  }
+  if (own && FileExists(spec.source_file) && SameFile(*own, spec.source_file)) return false;
+  const std::optional<fs::path> tested = TestedPath(spec, true);
+  if (!tested || run_.options.HasExact(OptionWord::kOW)) return true;
+  return !FileExists(*tested) || written_.contains(Normal(*tested));
+}
+
+void Run::ProcessFolderInParallel(std::vector<FolderSource>& sources, int workers) {
+  // The files ahead of the one being completed are named and begun on the
+  // workers, at most two per worker, so memory holds a few files at a time.
+  const std::size_t ahead = static_cast<std::size_t>(workers) * 2;
+  std::size_t begun = 0;
+  WorkerPool pool(workers);
+  auto begin = [&](FolderSource& source) {
+    // Files that are not X12, or that would ask a question or log anything
+    // before their conversion, are done at their turn on this thread.
+    if (!FileExists(source.path) || !x12::StartsWithIsa(fs::path(source.path))) return;
+    source.spec = spec_;
+    source.spec.source_file = source.path;
+    const std::string base = (kind_->word == "CSV" && run_.options.HasExact(OptionWord::kMN))
+                                 ? source.name
+                                 : UpToFirstDot(source.name);
+    source.spec.destination_file = UniqueName(base, &source.naming_step);
+    source.named = true;
+    if (!QuietlyWritable(source.spec)) return;
+    std::string error;
+    source.work = Open(source.spec, true, &error);
+    if (!source.work) return;
+    source.record = std::make_unique<RecordedFile>(run_.ui);
+    source.done = pool.Submit([this, &source] {
+      RecordedFile& record = *source.record;
+      RunContext run(record, record);
+      run.working_folder = run_.working_folder;
+      run.base_folder = run_.base_folder;
+      run.ini = run_.ini;
+      run.options = run_.options;
+      run.separator = run_.separator;
+      run.map_file = run_.map_file;
+      run.view_flag = run_.view_flag;
+      run.clock = run_.clock;
+      run.handlers = run_.handlers;
+      const logs::CaptureWorkingFiles capture(record.working_files());
+      Convert(*source.work, run);
+    });
+  };
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    while (begun < sources.size() && begun < i + ahead && !Interrupted()) begin(sources[begun++]);
+    if (Interrupted()) break;
+    FolderSource& source = sources[i];
+    if (!source.work) {
+      FolderSourceSerial(source);
+      continue;
+    }
+    source.done.get();  // a failure on the worker ends the run as it would here
+    spec_ = source.spec;
+    if (!source.naming_step.empty()) Step(source.naming_step);
+    Step(" - Reading File : " + source.path);
+    Source(source.path, [this, &source] {
+      // What the worker did stands only when it needed no answer and the
+      // outputs are still as quiet to write as when it began; else it is
+      // dropped and the file converted here.
+      if (source.record->needs_serial() || !QuietlyWritable(spec_)) {
+        source.work.reset();
+        source.record.reset();
+        ProcessFile(true);
+        return;
+      }
+      source.record->Replay(reporter_, run_.ui);
+      spec_ = source.work->spec;
+      Conclude(*source.work, true);
+    });
+    source.work.reset();
+    source.record.reset();
+  }
+  // An interrupted run waits for the files begun; their outputs are dropped.
+  for (FolderSource& source : sources) {
+    if (source.done.valid()) source.done.wait();
   }
 }
 

@@ -1,0 +1,181 @@
+// A folder converted on several workers gives what converting its files one
+// at a time gives: the same outputs byte for byte, the same parse.log and
+// working files (apart from times), the same standard output and error, the
+// same exit status. Every type word the program lists in --help is tried,
+// so the words other libraries register are covered as they come. The
+// source folder holds the shared samples (linked, not copied) and, when the
+// generator is built, generated 837P and 835 files large enough to be read
+// in blocks. A file read in blocks exports as the whole file does.
+#include <map>
+#include <regex>
+
+#include "e2e_support.h"
+
+namespace ardentix::e2e {
+namespace {
+
+// The type words of the program, from its --help.
+std::vector<std::string> TypeWords() {
+  TempFolder here;
+  const Result help = RunProgram({"--help"}, here.path());
+  std::vector<std::string> words;
+  bool in_list = false;
+  for (const std::string& line : Lines(help.out)) {
+    if (line == "Type words:") {
+      in_list = true;
+      continue;
+    }
+    if (!in_list) continue;
+    if (line.empty()) break;
+    std::istringstream fields(line);
+    std::string word;
+    fields >> word;
+    if (!word.empty()) words.push_back(word);
+  }
+  return words;
+}
+
+// Times and dates are the only bytes two runs may differ in.
+std::string WithoutTimes(std::string text) {
+  static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
+  static const std::regex date("[0-9]{2}/[0-9]{2}/[0-9]{2,4}");
+  static const std::regex elapsed("Elapsed [0-9.]+ seconds");
+  static const std::regex pdf_date("\\(D:[0-9]{14}[^)]*\\)");
+  text = std::regex_replace(text, elapsed, "Elapsed <s> seconds");
+  text = std::regex_replace(text, pdf_date, "(D:<when>)");
+  text = std::regex_replace(text, clock, "<time>");
+  return std::regex_replace(text, date, "<date>");
+}
+
+// Every file under `folder` (relative name -> bytes without times).
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), folder).string()] = WithoutTimes(Read(entry.path()));
+  }
+  return files;
+}
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+  std::map<std::string, std::string> files;
+};
+
+class ParallelRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path samples = fs::path(ARDENTIX_SAMPLES_DIR) / "files";
+    source_ = root_ / "source";
+    fs::create_directories(source_);
+    if (fs::is_directory(samples)) {
+      // ARDENTIX_PARALLEL_SAMPLES=N takes the first N files by name (the
+      // ThreadSanitizer build of CI, whose program runs several times slower).
+      std::vector<fs::path> files;
+      for (const auto& entry : fs::directory_iterator(samples)) files.push_back(entry.path());
+      std::sort(files.begin(), files.end());
+      if (const char* limit = std::getenv("ARDENTIX_PARALLEL_SAMPLES")) {
+        files.resize(std::min<std::size_t>(files.size(), std::strtoul(limit, nullptr, 10)));
+      }
+      for (const fs::path& file : files) fs::create_symlink(file, source_ / file.filename());
+    }
+#ifdef ARDENTIX_GEN_X12
+    // Two generated files of each kind; qv.ini below reads them in blocks.
+    int seed = 1;
+    for (const char* type : {"837p", "835"}) {
+      for (int n = 0; n < 2; ++n, ++seed) {
+        const fs::path file =
+            source_ / ("generated_" + std::string(type) + "_" + std::to_string(n) + ".x12");
+        const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " 0.1 " +
+                                    file.string() + " --seed " + std::to_string(seed) +
+                                    " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      }
+    }
+#endif
+    if (fs::is_empty(source_)) GTEST_SKIP() << "no sample folder at " << samples;
+  }
+
+  // One run of `word` over the source folder with `workers` workers, in the
+  // folder "work" (the same path for every run, so logs name the same
+  // folders), its trace moved to `keep` afterwards.
+  Outcome Convert(const std::string& word, int workers, const std::string& ini) {
+    const fs::path work = root_ / "work";
+    fs::remove_all(work);
+    fs::create_directories(work / "out");
+    if (!ini.empty()) Write(work / "qv.ini", ini);
+    ::setenv("ARDENTIX_WORKERS", std::to_string(workers).c_str(), 1);
+    const Result run =
+        RunProgram({word, source_.string(), "out", "HO,OW,MO"}, work, std::chrono::seconds(600));
+    ::unsetenv("ARDENTIX_WORKERS");
+    Outcome outcome;
+    outcome.exit_code = run.exit_code;
+    outcome.out = WithoutTimes(run.out);
+    outcome.err = WithoutTimes(run.err);
+    outcome.files = Tree(work);
+    return outcome;
+  }
+
+  void Compare(const std::string& word, const std::string& ini) {
+    SCOPED_TRACE(word + (ini.empty() ? "" : " with qv.ini " + ini));
+    const Outcome serial = Convert(word, 1, ini);
+    const Outcome parallel = Convert(word, 2, ini);
+    EXPECT_NE(serial.exit_code, -1);
+    EXPECT_EQ(serial.exit_code, parallel.exit_code);
+    EXPECT_EQ(serial.out, parallel.out);
+    EXPECT_EQ(serial.err, parallel.err);
+    EXPECT_EQ(fs::exists(root_ / "work" / "Error.log"), false);
+    ASSERT_EQ(serial.files.size(), parallel.files.size());
+    for (const auto& [name, bytes] : serial.files) {
+      const auto other = parallel.files.find(name);
+      ASSERT_NE(other, parallel.files.end()) << name << " only in the one-worker run";
+      EXPECT_TRUE(bytes == other->second) << name << " differs";
+    }
+  }
+
+  TempFolder root_;
+  fs::path source_;
+};
+
+TEST_F(ParallelRun, EveryTypeWordGivesTheOneWorkerResult) {
+  const std::vector<std::string> words = TypeWords();
+  ASSERT_FALSE(words.empty());
+  for (const std::string& word : words) Compare(word, "");
+}
+
+// Read in blocks, the files' parts and blocks join as they do one at a time.
+TEST_F(ParallelRun, BlockReadingGivesTheOneWorkerResult) {
+  for (const std::string word : {"CSV", "XML", "TXT"}) {
+    Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=10000\r\nCOMMAND=0\r\n");
+  }
+}
+
+// Comma-separated and XML exports of files read in blocks (as large files
+// are without FILEREADBLOCK=) are the exports of the files read whole.
+TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
+#ifndef ARDENTIX_GEN_X12
+  GTEST_SKIP() << "the generator of bench/ is not built";
+#endif
+  for (const std::string word : {"CSV", "XML"}) {
+    SCOPED_TRACE(word);
+    const Outcome whole = Convert(word, 1, "");
+    const Outcome blocks = Convert(word, 1, "[X12PARSER]\r\nFILEREADBLOCK=10000\r\nCOMMAND=0\r\n");
+    EXPECT_EQ(whole.exit_code, blocks.exit_code);
+    int generated = 0;
+    for (const auto& [name, bytes] : whole.files) {
+      if (!name.starts_with("out/")) continue;
+      generated += name.starts_with("out/generated_837p") ? 1 : 0;
+      const auto other = blocks.files.find(name);
+      ASSERT_NE(other, blocks.files.end()) << name;
+      EXPECT_TRUE(bytes == other->second) << name << " differs";
+    }
+    EXPECT_EQ(generated, 2);
+    EXPECT_NE(blocks.files.at("parse.log").find(" - Reading in blocks of 10000 bytes."),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ardentix::e2e
