@@ -1,7 +1,13 @@
 #include "remit/remit_builder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "claims/claim_file_name.h"
@@ -163,8 +169,10 @@ BuildResult BuildRemittanceFile(const RemitLookup& lookup, const BuildRequest& r
   std::vector<std::size_t> chosen;
   const bool filtering = !TrimBlanks(request.filter_field).empty();
   const RemitField filter = filtering ? ResolveRemitField(request.filter_field) : RemitField{};
-  for (std::size_t n = 1; n <= lookup.ClaimCount(); ++n) {
-    if (request.claim != 0 && n != request.claim) continue;
+  const std::size_t first = request.claim == 0 ? 1 : request.claim;
+  const std::size_t last =
+      request.claim == 0 ? lookup.ClaimCount() : std::min(request.claim, lookup.ClaimCount());
+  for (std::size_t n = first; n <= last; ++n) {
     if (filtering && !FilterPasses(lookup.Value(n, filter), request.filter_value)) continue;
     chosen.push_back(n);
   }
@@ -228,6 +236,49 @@ BuildResult BuildRemittanceFile(const RemitLookup& lookup, const BuildRequest& r
 
 namespace {
 
+// Writes a claim file whole: a scratch file beside it renamed over it, so a
+// failed write never leaves half a file. The data reaches the disk with one
+// sync of the folder once every file is written (SyncFolder), not with one
+// per file: a run writes thousands of small files.
+bool WriteClaimFile(const fs::path& target, std::string_view bytes, std::string* why) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / ".ardentix-835-XXXXXX").string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  if (!ok) *why = std::strerror(errno);
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *why = std::strerror(errno);
+  }
+  if (ok && ::rename(pattern.c_str(), target.c_str()) != 0) {
+    ok = false;
+    *why = std::strerror(errno);
+  }
+  if (!ok) ::unlink(pattern.c_str());
+  return ok;
+}
+
+void SyncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
 bool SameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
@@ -267,7 +318,7 @@ RemitFilesResult WriteRemittanceFiles(const RemitLookup& lookup, const RemitFile
       return;
     }
     std::string why;
-    if (!WriteFileReplacing(target, text + "\r\n", &why)) {
+    if (!WriteClaimFile(target, text + "\r\n", &why)) {
       out.log.push_back("Cfile <ERROR> FC-Write " + name + " " + why);
       out.failed = true;
       if (out.reason.empty()) out.reason = why;
@@ -292,6 +343,7 @@ RemitFilesResult WriteRemittanceFiles(const RemitLookup& lookup, const RemitFile
       if (!note.empty()) out.log.push_back(note);
       write(folder / name, built.text);
     }
+    SyncFolder(folder);
   }
   return out;
 }

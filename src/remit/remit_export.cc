@@ -57,11 +57,20 @@ class RemitRows : public RowSource {
     row.steps.resize(count);
     row.marks.clear();
     const std::size_t line = service_lines_ ? line_ : 0;
+    // Most line columns of a wide map name lines the claim does not have:
+    // those are empty without a search.
+    const std::size_t claim_lines = lookup_.ServiceLineCount(n_);
     for (std::size_t i = 0; i < count; ++i) {
       std::string& value = row.values[i];
-      ValueStep step = ValueStep::kUnit;
-      value = Chain(n_, fields_[i], line, step);
-      if (use_spec_ && TrimBlanks(value).empty()) {
+      const RemitField& field = fields_[i];
+      ValueStep step = ValueStep::kDetail;
+      if (field.scope == RemitScope::kLine && line == 0 &&
+          static_cast<std::size_t>(field.line == 0 ? 1 : field.line) > claim_lines) {
+        value.clear();
+      } else {
+        value = Chain(n_, field, line, step);
+      }
+      if (use_spec_ && !spec_values_[i].empty() && TrimBlanks(value).empty()) {
         value = spec_values_[i];
         step = ValueStep::kParseSpec;
       }
