@@ -225,6 +225,27 @@ TEST_F(RemitE2e, XmlAndDbaseExports) {
   }
 }
 
+// ODBC: SQLRECID and the columns of the default map sized by the width
+// table, into SQLite always and into PostgreSQL when a data source is given
+// (ARDENTIX_PG_DSN, see tests/pg/start.sh).
+TEST_F(RemitE2e, OdbcTables) {
+  if (Capture("odbcinst -q -d 2>/dev/null").find("[SQLite3]") != std::string::npos &&
+      Installed("sqlite3")) {
+    const std::string db = (dir_ / "remit.db").string();
+    const Result r = Run({"ODBC", "remit3.835", db + ":remit", "OW"});
+    ASSERT_EQ(r.exit_code, 0) << r.err << Log();
+    EXPECT_EQ(Capture("sqlite3 " + db + " \"select count(*), max(CLAIMTOTALPAID) from remit\""),
+              "3|120.50\n");
+    EXPECT_EQ(Capture("sqlite3 " + db +
+                      " \"select type from pragma_table_info('remit') where name='CLAIMPATCTL'\""),
+              "CHAR(10)\n");
+  }
+  if (const char* dsn = std::getenv("ARDENTIX_PG_DSN")) {
+    const Result r = Run({"ODBC", "remit3.835", std::string(dsn) + ":remit835", "OW"});
+    EXPECT_EQ(r.exit_code, 0) << r.err << Log();
+  }
+}
+
 TEST_F(RemitE2e, Reports) {
   ASSERT_EQ(Run({"TXT", "remit3.835", "out/remit", "OW"}).exit_code, 0);
   const std::string text = Read(dir_ / "out/remit..txt");
