@@ -246,6 +246,28 @@ TEST_F(RemitE2e, OdbcTables) {
   }
 }
 
+TEST_F(RemitE2e, LoopLayoutInXmlAndDbase) {
+  ASSERT_EQ(Run({"XML", "remit3.835", "out/remit", "FL,OW"}).exit_code, 0) << Log();
+  const std::string xml = Read(dir_ / "out/remit.xml");
+  EXPECT_EQ(xml, Golden("fl.xml", xml));
+  EXPECT_EQ(Count(xml, "<CLAIM>\r\n"), 3u);
+  if (Installed("xmllint")) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir_ / "out/remit.xml").string() + "'").c_str()),
+              0);
+  }
+  ASSERT_EQ(Run({"DBF", "remit3.835", "out/remit", "FL,OW"}).exit_code, 0) << Log();
+  EXPECT_EQ(DbfRecords(dir_ / "out/remit.dbf"), 3u);
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0) {
+    // CLP in fields 1, 2, 4-10; the patient in 30-35; the first SVC in 75-80.
+    const std::string read =
+        Capture("/usr/bin/python3 -c \"import dbfread; t=dbfread.DBF('" +
+                (dir_ / "out/remit.dbf").string() +
+                "', encoding='latin-1'); r=list(t); print(r[0]['F_000001'], r[0]['F_000004'], "
+                "r[0]['F_000031'], r[0]['F_000076'], r[1]['F_000011'])\" 2>&1");
+    EXPECT_EQ(read, "A1 120.50 DOE 99213 CO\n");
+  }
+}
+
 TEST_F(RemitE2e, Reports) {
   ASSERT_EQ(Run({"TXT", "remit3.835", "out/remit", "OW"}).exit_code, 0);
   const std::string text = Read(dir_ / "out/remit..txt");
