@@ -340,6 +340,16 @@ TEST_F(RemitE2e, ExistingFilesAndTheSourceAreNeverOverwritten) {
   EXPECT_NE(Log().find("Error: out/A1.835 File Exists"), std::string::npos) << Log();
   EXPECT_FALSE(HasStep(Log(), " - Created out/A1.835"));
 
+  // The whole file of a second run without OW stays as it was.
+  fs::remove(dir_ / "out/A1.835");
+  ASSERT_EQ(Run({"835", "remit3.835", "out/whole", "OW"}).exit_code, 0) << Log();
+  Write(dir_ / "out/whole..835", "first");
+  const Result again = Run({"835", "remit3.835", "out/whole", ""});
+  EXPECT_EQ(again.exit_code, 3);
+  EXPECT_EQ(Read(dir_ / "out/whole..835"), "first");
+  EXPECT_NE(Log().find("Error: out/whole..835 File Exists"), std::string::npos) << Log();
+  EXPECT_FALSE(HasStep(Log(), " - Created out/whole..835"));
+
   // A claim whose file would be the source itself: refused even with OW.
   std::string text = Read(dir_ / "remit3.835");
   text.replace(text.find("CLP*A1*"), 7, "CLP*in*");
