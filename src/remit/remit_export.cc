@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,7 +104,7 @@ class RemitRows : public RowSource {
         return lookup_.ClaimValue(n, field);
       case RemitScope::kHeader:
         step = ValueStep::kHeader;
-        return lookup_.HeaderValue(n, field);
+        return Header(n, field);
       case RemitScope::kLine:
         step = ValueStep::kDetail;
         return lookup_.ServiceValue(n, line, field);
@@ -111,6 +112,17 @@ class RemitRows : public RowSource {
         break;
     }
     return {};
+  }
+  // Header values are read once per set, not once per claim.
+  std::string Header(std::size_t n, const RemitField& field) const {
+    const std::size_t set = lookup_.SetOfClaim(n);
+    if (set != cached_set_) {
+      header_cache_.clear();
+      cached_set_ = set;
+    }
+    const auto it = header_cache_.find(&field);
+    if (it != header_cache_.end()) return it->second;
+    return header_cache_.emplace(&field, lookup_.HeaderValue(n, field)).first->second;
   }
   bool Passes(std::size_t n) const {
     ValueStep step;
@@ -129,6 +141,8 @@ class RemitRows : public RowSource {
   RemitField filter_;
   std::string filter_field_, filter_value_;
   std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
+  mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
+  mutable std::unordered_map<const RemitField*, std::string> header_cache_;
 };
 
 // One claim line of the comma-separated loop layout.
