@@ -152,8 +152,13 @@ class LoopLine {
   void At(std::size_t position) {
     while (fields_ < position) Add({});
   }
+  // Commas, the separator's bytes and control bytes become blanks, so a
+  // value never splits a field or a line.
   void Add(std::string_view value) {
     std::string cleaned = CsvClean(value);
+    for (char& c : cleaned) {
+      if (static_cast<unsigned char>(c) < 32 || separator_.find(c) != std::string::npos) c = ' ';
+    }
     text_ += cleaned;
     text_ += separator_;
     ++fields_;
