@@ -151,3 +151,18 @@ if [ -x "$build/bench/csv_open_bench" ]; then
   echo "-- CSV viewer, open an export of 1,000,000 rows"
   "$build/bench/csv_open_bench" "$data/export_1000000_rows.csv" --repeat 3
 fi
+
+# --- 835 remittances through the program: CSV with the default map (every
+# column of the long 835 catalogue), the whole 835 file, and one 835 file per
+# claim payment (IC), on a generated 835 of 10 MB and of the full size; the
+# time must grow with the file (about SIZE/10 times), not faster ----------
+if [ -x "$build/bench/parse_bench" ]; then
+  for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    echo "-- parse CSV, one 835 file of ${mb} MB (default map)"
+    "$build/bench/parse_bench" "$(input 835 "$mb")" --repeat 3 --options HO,OW,MO
+    echo "-- parse 835, one 835 file of ${mb} MB (whole file)"
+    "$build/bench/parse_bench" "$(input 835 "$mb")" --repeat 3 --type 835 --options OW,MO
+    echo "-- parse 835 IC, one 835 file of ${mb} MB (one file per claim payment)"
+    "$build/bench/parse_bench" "$(input 835 "$mb")" --repeat 1 --type 835 --options IC,OW,MO
+  done
+fi

@@ -1,0 +1,85 @@
+#include "dictionary/adjustment_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ardentix::dictionary {
+namespace {
+
+TEST(AdjustmentCodes, LookupIsExactAndFallsBackToTheCode) {
+  struct Case {
+    const char* code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"1", "Deductible Amount"},
+      {"10", "The diagnosis is inconsistent with the patient's gender."},
+      {"2 ", "Coinsurance Amount"},  // trailing blanks are ignored
+      {"45",
+       "Charge exceeds fee schedule/maximum allowable or contracted/legislated fee arrangement."},
+      {"A1", "Claim/Service denied."},
+      {"W1", "Workers Compensation State Fee Schedule Adjustment"},
+      {"Z9", "Z9"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReasonText(c.code), c.text) << c.code;
+  EXPECT_EQ(RemarkText("M2"), "Not paid separately when the patient is an inpatient.");
+  EXPECT_EQ(RemarkText("N504"), "Incomplete/invalid Work Status Report.");
+  EXPECT_EQ(RemarkText("M1"),
+            "X-ray not taken within the past 12 months or near enough to the start of "
+            "treatment.");
+  EXPECT_EQ(RemarkText("N367"), "N367");
+}
+
+TEST(AdjustmentCodes, ListsHaveNoDuplicateKeys) {
+  for (const CodeList* list : {&ReasonCodes(), &RemarkCodes()}) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      EXPECT_EQ(list->Find((*list)[i].code, CodeMatch::kExact), i) << (*list)[i].code;
+    }
+  }
+}
+
+TEST(AdjustmentCodes, ReasonListHoldsEveryCodeInListOrder) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= 225; ++i) keys.push_back(std::to_string(i));
+  for (int i = 0; i <= 8; ++i) keys.push_back("A" + std::to_string(i));
+  for (int i = 1; i <= 23; ++i) keys.push_back("B" + std::to_string(i));
+  for (int i = 1; i <= 22; ++i) keys.push_back("D" + std::to_string(i));
+  keys.push_back("W1");
+  const CodeList& reasons = ReasonCodes();
+  ASSERT_EQ(reasons.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(reasons[i].code, keys[i]);
+    EXPECT_FALSE(reasons[i].description.empty()) << keys[i];
+  }
+}
+
+TEST(AdjustmentCodes, WrapsLongDescriptions) {
+  std::vector<std::string> lines;
+  ReasonLines("1", lines);
+  ReasonLines("Z9", lines);
+  ReasonLines("45", lines);
+  RemarkLines("M2", lines);
+  const std::vector<std::string> expected = {
+      "Reason Description = Deductible Amount",
+      "Reason Description = Z9",
+      "Reason Description = Charge exceeds fee schedule/maximum",
+      "                     allowable or contracted/legislated",
+      "                     fee arrangement.",
+      "Remark Description = Not paid separately when the patient",
+      "                     is an inpatient.",
+  };
+  EXPECT_EQ(lines, expected);
+
+  // Longer than 30 characters without a blank after the 29th: one line
+  // after the indent, without the label.
+  lines.clear();
+  WrapDescription("Reason Description = ", "Short words then averyveryverylongword", lines);
+  EXPECT_EQ(lines, std::vector<std::string>{"                     Short words then "
+                                            "averyveryverylongword"});
+}
+
+}  // namespace
+}  // namespace ardentix::dictionary
