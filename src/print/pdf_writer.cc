@@ -294,6 +294,30 @@ PdfStatus PdfWriter::PlaceText(std::string_view text, double y, double x) {
   return PdfStatus::Ok();
 }
 
+PdfStatus PdfWriter::DrawLine(double x1, double y1, double x2, double y2, double width) {
+  if (file_ == nullptr) return NotOpen();
+  if (!error_.ok()) return error_;
+  if (page_count_ == 0) {
+    return Failure(PdfStatus::Code::kNoPage, "a line drawn before the first page was started");
+  }
+  for (double v : {x1, y1, x2, y2, width}) {
+    if (!std::isfinite(v))
+      return Failure(PdfStatus::Code::kBadNumber, "a line that is not a number");
+  }
+  content_ += "\r\n";
+  content_ += Decimal2(width);
+  content_ += " w ";
+  content_ += Decimal2(x1);
+  content_ += ' ';
+  content_ += Decimal2(y1);
+  content_ += " m ";
+  content_ += Decimal2(x2);
+  content_ += ' ';
+  content_ += Decimal2(y2);
+  content_ += " l S";
+  return PdfStatus::Ok();
+}
+
 void PdfWriter::ClosePage() {
   const int k = object_counter_;
   std::string out;

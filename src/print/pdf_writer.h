@@ -135,6 +135,11 @@ class PdfWriter {
   // Refused with kNoPage before the first NewPage.
   PdfStatus PlaceText(std::string_view text, double y, double x);
 
+  // Strokes a straight line from (x1, y1) to (x2, y2), points from the
+  // bottom-left corner, `width` points wide (the form artwork's rules).
+  // Refused with kNoPage before the first NewPage.
+  PdfStatus DrawLine(double x1, double y1, double x2, double y2, double width);
+
   // Sets the current font and size for the texts that follow; a font used
   // for the first time gets its object number now and is written with the
   // page that is open.
