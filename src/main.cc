@@ -10,6 +10,8 @@
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
+#include "printing/form_control.h"
+#include "printing/register.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
   viewer::RegisterViewer(registry);
   utilities::RegisterDeid(registry);
   transactions::RegisterStatus(registry);
+  printing::RegisterPrinting(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
@@ -85,6 +88,11 @@ int main(int argc, char** argv) {
   shell::SetMainWindowAction(shell::action::kFileInformation, [](shell::ActionContext& c) {
     utilities::RunFileInformation(ui::CurrentUi(), c.state.working_folder,
                                   [&c](const std::string& text) { c.window.SetTitle(text); });
+  });
+  shell::SetMainWindowAction(shell::action::kFormAlignment, [](shell::ActionContext& c) {
+    printing::RunFormAlignment(ui::CurrentUi(), c.state.base_folder.empty()
+                                                    ? std::filesystem::path(".")
+                                                    : std::filesystem::path(c.state.base_folder));
   });
   hooks.main_window = shell::RunMainWindow;
   return shell::Start(args, shell::ProcessEnvironment(), hooks);
