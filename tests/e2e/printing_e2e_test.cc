@@ -41,7 +41,9 @@ TEST(PrintingE2e, FormsOfAProfessionalFileAsPdfAndText) {
   const std::string log = Read(dir / "parse.log");
   EXPECT_TRUE(HasStep(log, " - Parse CMS1500.")) << log;
   EXPECT_TRUE(HasStep(log, " - CMS-1500 forms : 2 claims, 3 pages")) << log;
-  if (Installed("qpdf")) EXPECT_TRUE(PdfChecks(out));
+  if (Installed("qpdf")) {
+    EXPECT_TRUE(PdfChecks(out));
+  }
   if (Installed("pdftotext")) {
     const std::string text = PdfLayout(out);
     for (const char* expected : {"DOE, JOHN Q.", "ROE, TIMMY", "CLAIM001", "CLAIM002", "99211",
@@ -122,6 +124,15 @@ TEST(PrintingE2e, EveryProfessionalSampleGivesACheckedPdf) {
       const std::size_t begin = at + 4;
       const std::string id = bytes.substr(begin, bytes.find(element, begin) - begin);
       EXPECT_NE(text.find(id.substr(0, 20)), std::string::npos) << "claim " << id;
+      at = begin;
+    }
+    // The subscriber's (or patient's) last name stands in box 2 or box 4.
+    at = 0;
+    while ((at = bytes.find(std::string("NM1") + element + "IL" + element + "1" + element, at)) !=
+           std::string::npos) {
+      const std::size_t begin = at + 9;
+      const std::string last = bytes.substr(begin, bytes.find(element, begin) - begin);
+      EXPECT_NE(text.find(last), std::string::npos) << "insured " << last;
       at = begin;
     }
     at = 0;
