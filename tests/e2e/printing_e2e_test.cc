@@ -5,6 +5,7 @@
 // codes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -76,6 +77,66 @@ TEST(PrintingE2e, AFileWithoutProfessionalClaimsWritesNothing) {
       HasStep(Read(dir / "parse.log"), " - No professional claims in : " + source.string()));
 }
 
+// The segments of an interchange, split into elements (a test's own reader).
+std::vector<std::vector<std::string>> Segments(const std::string& bytes) {
+  std::vector<std::vector<std::string>> segments;
+  const std::size_t isa = bytes.find("ISA");
+  if (isa == std::string::npos || bytes.size() < isa + 106) return segments;
+  const char element = bytes[isa + 3];
+  const char terminator = bytes[isa + 105];
+  std::size_t start = isa;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find(terminator, start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string segment = bytes.substr(start, end - start);
+    segment.erase(0, segment.find_first_not_of("\r\n"));
+    std::vector<std::string> elements;
+    std::size_t from = 0;
+    for (std::size_t at = segment.find(element);; at = segment.find(element, from)) {
+      elements.push_back(segment.substr(from, at - from));
+      if (at == std::string::npos) break;
+      from = at + 1;
+    }
+    if (!segment.empty()) segments.push_back(std::move(elements));
+    start = end + 1;
+  }
+  return segments;
+}
+
+// What the forms of a file must show: claim ids, procedure codes and the
+// subscribers' last names.
+std::vector<std::string> FormValues(const std::string& bytes) {
+  const std::vector<std::vector<std::string>> segments = Segments(bytes);
+  std::vector<std::string> values;
+  if (segments.empty() || segments[0].size() < 17) return values;
+  const char component = segments[0][16].empty() ? ':' : segments[0][16][0];
+  bool subscriber_name = false;
+  bool in_line = false;
+  for (const std::vector<std::string>& e : segments) {
+    if (e[0] == "HL" && e.size() > 3) subscriber_name = e[3] == "22";
+    // Names of plain ASCII (pdftotext gives other bytes in its own encoding).
+    if (e[0] == "NM1" && e.size() > 3 && e[1] == "IL" && subscriber_name) {
+      const bool ascii = std::all_of(e[3].begin(), e[3].end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      if (!e[3].empty() && ascii) values.push_back(e[3]);
+      subscriber_name = false;
+    }
+    if (e[0] == "CLM" && e.size() > 1) {
+      values.push_back(e[1]);
+      in_line = false;
+    }
+    if (e[0] == "LX") in_line = true;
+    // A service line is an LX with its SV1 (an SV1 without LX is none).
+    if (e[0] == "SV1" && e.size() > 1 && in_line) {
+      const std::size_t cut = e[1].find(component);
+      if (cut != std::string::npos) {
+        values.push_back(e[1].substr(cut + 1, e[1].find(component, cut + 1) - cut - 1));
+      }
+    }
+  }
+  return values;
+}
+
 TEST(PrintingE2e, EveryProfessionalSampleGivesACheckedPdf) {
   const fs::path samples = fs::path(ARDENTIX_SAMPLES_DIR);
   if (!fs::exists(samples / "MANIFEST.tsv")) GTEST_SKIP() << "no samples at " << samples;
@@ -113,36 +174,12 @@ TEST(PrintingE2e, EveryProfessionalSampleGivesACheckedPdf) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_TRUE(PdfChecks(pdf));
-    // Every claim id (CLM01) and procedure code (SV101-2) of the source is
-    // on some page.
+    // Every claim id (CLM01), procedure code (SV101-2) and subscriber last
+    // name (the first NM1*IL of each subscriber level) of the source is on
+    // some page.
     const std::string text = PdfLayout(pdf);
-    const std::string bytes = Read(source);
-    const char element = bytes.size() > 3 ? bytes[bytes.find("ISA") + 3] : '*';
-    const char component = bytes.size() > 104 ? bytes[bytes.find("ISA") + 104] : ':';
-    std::size_t at = 0;
-    while ((at = bytes.find(std::string("CLM") + element, at)) != std::string::npos) {
-      const std::size_t begin = at + 4;
-      const std::string id = bytes.substr(begin, bytes.find(element, begin) - begin);
-      EXPECT_NE(text.find(id.substr(0, 20)), std::string::npos) << "claim " << id;
-      at = begin;
-    }
-    // The subscriber's (or patient's) last name stands in box 2 or box 4.
-    at = 0;
-    while ((at = bytes.find(std::string("NM1") + element + "IL" + element + "1" + element, at)) !=
-           std::string::npos) {
-      const std::size_t begin = at + 9;
-      const std::string last = bytes.substr(begin, bytes.find(element, begin) - begin);
-      EXPECT_NE(text.find(last), std::string::npos) << "insured " << last;
-      at = begin;
-    }
-    at = 0;
-    while ((at = bytes.find(std::string("SV1") + element, at)) != std::string::npos) {
-      const std::size_t begin = bytes.find(component, at) + 1;
-      std::size_t end = begin;
-      while (end < bytes.size() && std::isalnum(static_cast<unsigned char>(bytes[end]))) ++end;
-      const std::string code = bytes.substr(begin, end - begin);
-      EXPECT_NE(text.find(code), std::string::npos) << "procedure " << code;
-      at = begin;
+    for (const std::string& value : FormValues(Read(source))) {
+      EXPECT_NE(text.find(value), std::string::npos) << value;
     }
   }
 }
