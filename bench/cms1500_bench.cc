@@ -38,6 +38,7 @@ bench::Work Forms(const char* path, bool pdf) {
   printing::FormOptions options = printing::TextFormOptions("");
   options.today = 1700000000;
   PdfWriter writer;
+  printing::FormPdf forms(writer);
   std::FILE* text_file = nullptr;
   if (pdf) {
     if (!writer.Open(out).ok()) return {};
@@ -55,7 +56,7 @@ bench::Work Forms(const char* path, bool pdf) {
     printing::FormRun(claims, 0, options, [&](const printing::FormPage& page) {
       ++pages;
       if (pdf) {
-        printing::DrawFormPdfPage(writer, page, true, printing::FormRevision::k0805);
+        forms.AddPage(page, true, printing::FormRevision::k0805);
       } else {
         text.clear();
         printing::AppendFormText(page, false, text);

@@ -53,7 +53,7 @@ constexpr Check kChecks[] = {
 };
 
 constexpr ArtCaption kCaptions[] = {
-    {4.9, 20, "HEALTH INSURANCE CLAIM FORM", 11, true},
+    {4.9, 25, "HEALTH INSURANCE CLAIM FORM", 11, true},
     {5.3, 76, "PICA", 5.5, true},
     {6.05, 0, "1. MEDICARE", 5},
     {6.05, 7, "MEDICAID", 5},

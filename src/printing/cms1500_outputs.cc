@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/number.h"
 #include "printing/cms1500_artwork.h"
 
 namespace ardentix::printing {
@@ -60,31 +61,41 @@ void AppendFormText(const FormPage& page, bool form_feed, std::string& out) {
   if (form_feed) out += '\f';
 }
 
-PdfStatus DrawFormPdfPage(PdfWriter& pdf, const FormPage& page, bool artwork,
-                          FormRevision revision) {
+PdfStatus FormPdf::AddPage(const FormPage& page, bool artwork, FormRevision revision) {
   PdfPageSetup setup;
   setup.size_name = "LETTER";
   setup.orientation = 'P';
-  PdfStatus status = pdf.NewPage(setup);
+  PdfStatus status = pdf_.NewPage(setup);
   if (!status.ok()) return status;
   if (artwork) {
-    const Artwork& art = FormArtwork(revision);
-    for (const ArtRule& r : art.rules) {
-      pdf.DrawLine(PdfX(r.column1), PdfLineTop(r.line1), PdfX(r.column2), PdfLineTop(r.line2),
-                   r.width);
+    int& form = artwork_[static_cast<int>(revision)];
+    if (form == 0) {
+      const Artwork& art = FormArtwork(revision);
+      std::string ops;
+      for (const ArtRule& r : art.rules) {
+        ops += FormatFixed(r.width, 2) + " w " + FormatFixed(PdfX(r.column1), 2) + ' ' +
+               FormatFixed(PdfLineTop(r.line1), 2) + " m " + FormatFixed(PdfX(r.column2), 2) + ' ' +
+               FormatFixed(PdfLineTop(r.line2), 2) + " l S\r\n";
+      }
+      for (const ArtCaption& c : art.captions) {
+        const int font =
+            pdf_.FontResource("HELVETICA", c.bold ? PdfFontStyle::kBold : PdfFontStyle::kNormal);
+        ops += "BT /Fo" + FormatInteger(font) + ' ' + FormatFixed(c.points, 2) + " Tf " +
+               FormatFixed(PdfX(c.column) + 1, 2) + ' ' +
+               FormatFixed(PdfLineTop(c.line) - c.points, 2) + " Td (" + EscapePdfText(c.text) +
+               ") Tj ET\r\n";
+      }
+      form = pdf_.DefineForm(std::move(ops));
     }
-    for (const ArtCaption& c : art.captions) {
-      pdf.SetFont("HELVETICA", c.bold ? PdfFontStyle::kBold : PdfFontStyle::kNormal, c.points);
-      pdf.PlaceText(c.text, PdfLineTop(c.line) - c.points, PdfX(c.column) + 1);
-    }
+    pdf_.PlaceForm(form);
   }
-  pdf.SetFont("COURIER", PdfFontStyle::kNormal, 12);
+  pdf_.SetFont("COURIER", PdfFontStyle::kNormal, 12);
   for (std::size_t k = 0; k < kFormSlots; ++k) {
     const std::string& slot = page.slots[k];
     if (slot.empty()) continue;
-    pdf.PlaceText(slot, kPdfTop - kPdfStep * static_cast<double>(k), kPdfLeft);
+    pdf_.PlaceText(slot, kPdfTop - kPdfStep * static_cast<double>(k), kPdfLeft);
   }
-  return pdf.status();
+  return pdf_.status();
 }
 
 ui::PrintFont FormFont(char letter) {

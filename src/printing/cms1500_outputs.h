@@ -47,9 +47,17 @@ FormRunCounts FormRun(Cms1500Claims& claims, std::size_t unit, const FormOptions
 // `form_feed` slots 1 to 65 and a form feed.
 void AppendFormText(const FormPage& page, bool form_feed, std::string& out);
 
-// Draws one form page on a new PDF page.
-PdfStatus DrawFormPdfPage(PdfWriter& pdf, const FormPage& page, bool artwork,
-                          FormRevision revision);
+// Form pages on new pages of a PDF document; the artwork of a revision is
+// written once per document (a PDF form) and placed on every page.
+class FormPdf {
+ public:
+  explicit FormPdf(PdfWriter& pdf) : pdf_(pdf) {}
+  PdfStatus AddPage(const FormPage& page, bool artwork, FormRevision revision);
+
+ private:
+  PdfWriter& pdf_;
+  int artwork_[3] = {0, 0, 0};  // form numbers by revision (0: not yet defined)
+};
 
 // The print job of the printer output (pages added with AddFormPrintPage).
 ui::PrintJob FormPrintJob(const FormControl& control, const FormOptions& options);

@@ -141,6 +141,7 @@ SourceToolOutcome FormTool(SourceToolRequest& request) {
     options.revision = control.revision;
     options.today = run.Now();
     PdfWriter writer;
+    FormPdf forms(writer);
     if (const PdfStatus opened = writer.Open(output.scratch()); !opened.ok()) {
       return ToolOutcome(
           Status::kFailed,
@@ -149,7 +150,7 @@ SourceToolOutcome FormTool(SourceToolRequest& request) {
     ForEachClaimSet(file, [&](const x12::SegmentList& set, const x12::ClaimIndex& index) {
       Cms1500Claims claims(set, index, run.ini);
       const FormRunCounts counts = FormRun(claims, 0, options, [&](const FormPage& page) {
-        DrawFormPdfPage(writer, page, control.artwork(), options.revision);
+        forms.AddPage(page, control.artwork(), options.revision);
       });
       totals.counts.claims += counts.claims;
       totals.counts.pages += counts.pages;
@@ -268,10 +269,10 @@ x12::PartOutcome PdfForms(x12::DispatchContext& part, std::size_t unit) {
                    "Error", ui::MessageIcon::kStop);
     return x12::PartOutcome::Failed(opened.reason);
   }
+  FormPdf forms(writer);
   Cms1500Claims claims(part.list, part.index, run.ini);
-  FormRun(claims, unit, options, [&](const FormPage& page) {
-    DrawFormPdfPage(writer, page, control.artwork(), options.revision);
-  });
+  FormRun(claims, unit, options,
+          [&](const FormPage& page) { forms.AddPage(page, control.artwork(), options.revision); });
   const PdfStatus closed = writer.Close();
   if (!closed.ok()) return x12::PartOutcome::Failed(closed.reason);
   if (!run.ui.unattended() && !run.ui.Launch(ui::LaunchKind::kViewer, file.string())) {
