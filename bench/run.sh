@@ -74,6 +74,20 @@ if [ -x "$build/bench/claim_report_bench" ]; then
     input 837p "$mb"; done) --repeat 3
 fi
 
+# --- CMS-1500 forms (PDF with artwork, and text) of every claim: a 10 MB
+# file and the full size, whose pages per second must stay the same ---------
+if [ -x "$build/bench/cms1500_bench" ]; then
+  for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    echo "-- CMS-1500 forms 837p ${mb} MB"
+    "$build/bench/cms1500_bench" "$(input 837p "$mb")" --repeat 3
+  done
+fi
+# --- the same through the program (ardentix CMS1500) -----------------------
+if [ -x "$build/bench/parse_bench" ]; then
+  echo "-- program CMS1500 837p ${size} MB"
+  "$build/bench/parse_bench" "$(input 837p)" --type CMS1500 --options OW,MO --repeat 3
+fi
+
 # --- the program's unattended CSV runs (HO,OW): a folder of 200 generated
 # 837P files of 500 KB each, and one file of the full size -------------------
 if [ -x "$build/bench/parse_bench" ]; then

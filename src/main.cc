@@ -10,6 +10,8 @@
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
+#include "printing/form_control.h"
+#include "printing/register.h"
 #include "remit/remit_register.h"
 #include "server/server_mode.h"
 #include "shell/error_trap.h"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   utilities::RegisterDeid(registry);
   transactions::RegisterStatus(registry);
   remit::RegisterRemit(registry);
+  printing::RegisterPrinting(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
                                   [&c](const std::string& text) { c.window.SetTitle(text); });
   });
   viewers::RegisterViewers(shell::MainWindowActions(), ui::CurrentUi());
+  shell::SetMainWindowAction(shell::action::kFormAlignment, [](shell::ActionContext& c) {
+    printing::RunFormAlignment(ui::CurrentUi(), c.state.base_folder.empty()
+                                                    ? std::filesystem::path(".")
+                                                    : std::filesystem::path(c.state.base_folder));
+  });
   hooks.main_window = shell::RunMainWindow;
   hooks.server_window = server::ServerModeHook(registry, ui::CurrentUi());
   return shell::Start(args, shell::ProcessEnvironment(), hooks);

@@ -21,9 +21,10 @@ struct ClaimActions {
   using ClaimText = std::function<std::string(x12::DispatchContext& part, std::size_t claim)>;
 
   // Prints text lines as a listing under a title (portrait, with the end
-  // notice): the listing's rows under its window title, a claim's report
-  // lines under "X12 837 Claim Data".
-  std::function<void(const std::vector<std::string>& lines, const std::string& title)>
+  // notice) for the run the window belongs to: the listing's rows under its
+  // window title, a claim's report lines under "X12 837 Claim Data".
+  std::function<void(RunContext& run, const std::vector<std::string>& lines,
+                     const std::string& title)>
       print_listing;
   // The CMS-1500 claim form: claim 0 for every claim of the listing (which
   // asks its own format choice first), else the one claim.

@@ -126,7 +126,7 @@ std::unique_ptr<ui::Dialog> BuildClaimListingWindow(ClaimListingState& s) {
   d.On("claims", ui::EventKind::kActivate,
        [&s](ui::Dialog& dlg, const ui::Event&) { OpenClaim(dlg, s); });
   d.OnClick("print", [&s](ui::Dialog& dlg, const ui::Event&) {
-    s.env.actions.print_listing(s.rows.rows, dlg.title());
+    s.env.actions.print_listing(s.part.run, s.rows.rows, dlg.title());
   });
   d.OnClick("load_ack", [&s](ui::Dialog& dlg, const ui::Event&) { LoadAcknowledgment(dlg, s); });
   d.OnClick("view_data", [&s](ui::Dialog&, const ui::Event&) { s.env.actions.view_data(s.part); });

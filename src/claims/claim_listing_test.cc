@@ -191,7 +191,7 @@ class ListingWindowTest : public ::testing::Test {
  protected:
   ClaimListingEnv Env() {
     ClaimListingEnv env{*ui_};
-    env.actions.print_listing = [this](const std::vector<std::string>& lines,
+    env.actions.print_listing = [this](RunContext&, const std::vector<std::string>& lines,
                                        const std::string& title) {
       printed_.push_back(title + ": " + std::to_string(lines.size()) + " lines");
     };

@@ -47,7 +47,7 @@ std::unique_ptr<ui::Dialog> BuildClaimWindow(ClaimWindowState& s) {
 
   d.OnClick("exit", [](ui::Dialog& dlg, const ui::Event&) { dlg.Close(0); });
   d.OnClick("print", [&s](ui::Dialog& dlg, const ui::Event&) {
-    s.actions.print_listing(dlg.At("claim_data").items, "X12 837 Claim Data");
+    s.actions.print_listing(s.part.run, dlg.At("claim_data").items, "X12 837 Claim Data");
   });
   d.OnClick("change_view", [&s](ui::Dialog& dlg, const ui::Event&) {
     s.view = NextView(s.view);

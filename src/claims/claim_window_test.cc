@@ -30,7 +30,7 @@ using testing::ReadBytes;
 class ClaimWindowTest : public ::testing::Test {
  protected:
   ClaimWindowTest() {
-    actions_.print_listing = [this](const std::vector<std::string>& lines,
+    actions_.print_listing = [this](RunContext&, const std::vector<std::string>& lines,
                                     const std::string& title) {
       printed_title_ = title;
       printed_ = lines;

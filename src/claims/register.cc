@@ -4,6 +4,7 @@
 
 #include "claims/claim_listing.h"
 #include "claims/claims_report.h"
+#include "printing/register.h"
 #include "viewer/report_format.h"
 #include "viewer/segment_listing.h"
 
@@ -43,6 +44,11 @@ x12::PartOutcome ListingHandler(x12::DispatchContext& part) {
 
 ClaimActions ProgramClaimActions() {
   ClaimActions actions;
+  actions.print_listing = [](RunContext& run, const std::vector<std::string>& lines,
+                             const std::string& title) {
+    printing::PrintRunListing(run, lines, title);
+  };
+  actions.cms1500 = printing::PrintClaimForms;
   actions.view_data = [](x12::DispatchContext& part) {
     viewer::SegmentListingRequest request;
     request.file_name = part.file_name;

@@ -69,7 +69,14 @@ bool Registry::Answers(const OutputKind& kind, std::string_view type) const {
 }
 
 bool Registry::Available(const OutputKind& kind) const {
-  if (kind.writes == Writes::kSourceTool) return ToolFor(kind.word) != nullptr;
+  if (kind.writes == Writes::kSourceTool) {
+    // A built-in source-tool word (ISA) is run by the driver itself.
+    if (ToolFor(kind.word) != nullptr) return true;
+    for (const OutputKind& built_in : BuiltInOutputKinds()) {
+      if (built_in.word == kind.word && built_in.writes == Writes::kSourceTool) return true;
+    }
+    return false;
+  }
   if (kind.writes == Writes::kNone) return false;
   // Reports always have the segment listing; other kinds need a handler.
   if (x12::IsReportMode(kind.mode) && handlers_.Fallback() != nullptr) return true;

@@ -223,3 +223,58 @@ TEST_F(PdfReadersTest, PdftoppmDrawsTheTextWherePlaced) {
 
 }  // namespace
 }  // namespace ardentix
+
+namespace ardentix {
+namespace {
+
+// A form (drawn once, placed on two pages) with a rule and a caption in a
+// font of its own: written once, named in each page's resources, and read
+// back on both pages by the independent readers.
+TEST(PdfFormsTest, AFormIsWrittenOnceAndDrawnOnEveryPage) {
+  pdf_test::TempFolder folder;
+  const std::filesystem::path file = folder / "forms.pdf";
+  PdfWriter writer(pdf_test::FixedTime);
+  ASSERT_TRUE(writer.Open(file).ok());
+  writer.NewPage(pdf_test::Letter());
+  const int font = writer.FontResource("HELVETICA", PdfFontStyle::kBold);
+  const int form =
+      writer.DefineForm("0.50 w 20.00 700.00 m 500.00 700.00 l S\r\nBT /Fo" + std::to_string(font) +
+                        " 9.00 Tf 20.00 710.00 Td (Form caption) Tj ET");
+  ASSERT_TRUE(writer.PlaceForm(form).ok());
+  writer.PlaceText("page one", 600, 20);
+  writer.NewPage(pdf_test::Letter());
+  ASSERT_TRUE(writer.PlaceForm(form).ok());
+  writer.PlaceText("page two", 600, 20);
+  EXPECT_EQ(writer.PlaceForm(form + 1).code, PdfStatus::Code::kBadNumber);
+  EXPECT_TRUE(writer.Close().ok());
+
+  const std::string bytes = pdf_test::ReadBytes(file);
+  auto count = [&bytes](std::string_view what) {
+    std::size_t n = 0;
+    for (std::size_t at = bytes.find(what); at != std::string::npos;
+         at = bytes.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("/Subtype /Form"), 1u);
+  EXPECT_EQ(count("/Fm1 Do"), 2u);
+  EXPECT_EQ(count("/XObject"), 3u);  // two page resources and the form itself
+  if (HaveProgram("qpdf")) {
+    const ProgramRun run = RunProgram("qpdf", {"--check", file.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+  }
+  if (HaveProgram("pdftotext")) {
+    const ProgramRun run = RunProgram("pdftotext", {file.string(), "-"});
+    EXPECT_EQ(run.exit_code, 0);
+    std::size_t captions = 0;
+    for (std::size_t at = run.output.find("Form caption"); at != std::string::npos;
+         at = run.output.find("Form caption", at + 1)) {
+      ++captions;
+    }
+    EXPECT_EQ(captions, 2u) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace ardentix

@@ -1,5 +1,6 @@
 #include "print/pdf_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -164,6 +165,8 @@ void PdfWriter::Reset() {
   last_size_ = 0;
   document_fonts_.clear();
   page_fonts_.clear();
+  page_forms_.clear();
+  forms_.clear();
 }
 
 PdfStatus PdfWriter::Open(const std::filesystem::path& file) {
@@ -240,6 +243,7 @@ PdfStatus PdfWriter::NewPage(const PdfPageSetup& setup) {
   }
   if (!content_.empty()) ClosePage();
   page_fonts_.clear();
+  page_forms_.clear();
   ++page_count_;
   if (setup.size_name) size_name_ = *setup.size_name;
   if (setup.orientation) orientation_ = *setup.orientation;
@@ -294,6 +298,63 @@ PdfStatus PdfWriter::PlaceText(std::string_view text, double y, double x) {
   return PdfStatus::Ok();
 }
 
+PdfStatus PdfWriter::DrawLine(double x1, double y1, double x2, double y2, double width) {
+  if (file_ == nullptr) return NotOpen();
+  if (!error_.ok()) return error_;
+  if (page_count_ == 0) {
+    return Failure(PdfStatus::Code::kNoPage, "a line drawn before the first page was started");
+  }
+  for (double v : {x1, y1, x2, y2, width}) {
+    if (!std::isfinite(v))
+      return Failure(PdfStatus::Code::kBadNumber, "a line that is not a number");
+  }
+  content_ += "\r\n";
+  content_ += Decimal2(width);
+  content_ += " w ";
+  content_ += Decimal2(x1);
+  content_ += ' ';
+  content_ += Decimal2(y1);
+  content_ += " m ";
+  content_ += Decimal2(x2);
+  content_ += ' ';
+  content_ += Decimal2(y2);
+  content_ += " l S";
+  return PdfStatus::Ok();
+}
+
+int PdfWriter::FontResource(std::string_view family, PdfFontStyle style) {
+  const int index = PdfFontIndex(family, style);
+  if (ResourceNumber(index) == 0) {
+    ++reserved_counter_;
+    document_fonts_.push_back({index, reserved_counter_});
+  }
+  return ResourceNumber(index);
+}
+
+int PdfWriter::DefineForm(std::string content) {
+  ++reserved_counter_;
+  forms_.push_back({reserved_counter_, std::move(content), false});
+  return static_cast<int>(forms_.size());
+}
+
+PdfStatus PdfWriter::PlaceForm(int form) {
+  if (file_ == nullptr) return NotOpen();
+  if (!error_.ok()) return error_;
+  if (page_count_ == 0) {
+    return Failure(PdfStatus::Code::kNoPage, "a form placed before the first page was started");
+  }
+  if (form < 1 || static_cast<std::size_t>(form) > forms_.size()) {
+    return Failure(PdfStatus::Code::kBadNumber, "no such form");
+  }
+  content_ += "\r\n/Fm";
+  content_ += Number(form);
+  content_ += " Do";
+  if (std::find(page_forms_.begin(), page_forms_.end(), form) == page_forms_.end()) {
+    page_forms_.push_back(form);
+  }
+  return PdfStatus::Ok();
+}
+
 void PdfWriter::ClosePage() {
   const int k = object_counter_;
   std::string out;
@@ -332,6 +393,17 @@ void PdfWriter::ClosePage() {
     }
     out += "\r\n>>";
   }
+  if (!page_forms_.empty()) {
+    out += "\r\n/XObject\r\n<<";
+    for (int form : page_forms_) {
+      out += "\r\n/Fm";
+      out += Number(form);
+      out += ' ';
+      out += Number(forms_[static_cast<std::size_t>(form - 1)].object);
+      out += " 0 R";
+    }
+    out += "\r\n>>";
+  }
   out += "\r\n>>\r\nendobj\r\n";
   Emit(out);
 
@@ -349,15 +421,42 @@ void PdfWriter::ClosePage() {
   out += "\r\nendobj\r\n";
   Emit(out);
 
-  for (std::size_t i = 0; i < document_fonts_.size(); ++i) {
-    if (document_fonts_[i].object <= k + 4) continue;
-    BeginObject(out, document_fonts_[i].object);
-    out += " 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/Name /Fo";
-    out += Number(static_cast<std::int64_t>(i + 1));
-    out += "\r\n/BaseFont /";
-    out += PdfBaseFontName(document_fonts_[i].index);
-    out += "\r\n/Encoding /WinAnsiEncoding\r\n>>\r\nendobj\r\n";
-    Emit(out);
+  // Fonts and forms handed out while this page was open, in object order.
+  for (int object = k + 5; object <= reserved_counter_; ++object) {
+    for (std::size_t i = 0; i < document_fonts_.size(); ++i) {
+      if (document_fonts_[i].object != object) continue;
+      BeginObject(out, object);
+      out += " 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/Name /Fo";
+      out += Number(static_cast<std::int64_t>(i + 1));
+      out += "\r\n/BaseFont /";
+      out += PdfBaseFontName(document_fonts_[i].index);
+      out += "\r\n/Encoding /WinAnsiEncoding\r\n>>\r\nendobj\r\n";
+      Emit(out);
+    }
+    for (DocumentForm& form : forms_) {
+      if (form.object != object || form.written) continue;
+      BeginObject(out, object);
+      out += " 0 obj\r\n<< /Type /XObject /Subtype /Form /BBox [ 0 0 ";
+      out += Centipoints(width_);
+      out += ' ';
+      out += Centipoints(height_);
+      out += " ]\r\n/Resources << /Font <<";
+      for (std::size_t i = 0; i < document_fonts_.size(); ++i) {
+        out += " /Fo";
+        out += Number(static_cast<std::int64_t>(i + 1));
+        out += ' ';
+        out += Number(document_fonts_[i].object);
+        out += " 0 R";
+      }
+      out += " >> >>\r\n/Length ";
+      out += Number(static_cast<std::int64_t>(form.content.size()));
+      out += " >>\r\nstream\r\n";
+      Emit(out);
+      Emit(form.content);
+      Emit("\r\nendstream\r\nendobj\r\n");
+      form.written = true;
+      form.content = std::string();
+    }
   }
 
   object_counter_ = reserved_counter_;

@@ -135,6 +135,21 @@ class PdfWriter {
   // Refused with kNoPage before the first NewPage.
   PdfStatus PlaceText(std::string_view text, double y, double x);
 
+  // Strokes a straight line from (x1, y1) to (x2, y2), points from the
+  // bottom-left corner, `width` points wide (the form artwork's rules).
+  // Refused with kNoPage before the first NewPage.
+  PdfStatus DrawLine(double x1, double y1, double x2, double y2, double width);
+
+  // Drawings used on many pages (a form's artwork) are written once as a
+  // form: FontResource gives the resource number ("/Fo" + n) of a font for
+  // the form's own text operators, DefineForm takes the form's content
+  // operators and returns its number, PlaceForm draws it on the open page
+  // ("/Fm" + n + " Do"). A form is written with the page open when it was
+  // defined; its resources name every font of the document.
+  int FontResource(std::string_view family, PdfFontStyle style);
+  int DefineForm(std::string content);
+  PdfStatus PlaceForm(int form);
+
   // Sets the current font and size for the texts that follow; a font used
   // for the first time gets its object number now and is written with the
   // page that is open.
@@ -156,6 +171,12 @@ class PdfWriter {
   struct DocumentFont {
     int index;
     int object;
+  };
+
+  struct DocumentForm {
+    int object;
+    std::string content;  // emptied once written
+    bool written;
   };
 
   void Reset();
@@ -187,6 +208,8 @@ class PdfWriter {
   double last_size_ = 0;
   std::vector<DocumentFont> document_fonts_;  // in order of first selection
   std::vector<int> page_fonts_;               // font indexes selected on this page
+  std::vector<DocumentForm> forms_;           // in order of definition
+  std::vector<int> page_forms_;               // forms placed on this page
 };
 
 // The bytes of a PDF literal string body for `text`: "\", "(" and ")"

@@ -14,7 +14,7 @@ ardentix_test(status_fields_test
 ardentix_library(transactions_status
   SOURCES status_handler.cc status_report.cc status_windows.cc status_export.cc eligibility.cc claim_status.cc
           acknowledgment.cc text_message.cc status_register.cc
-  DEPS status_fields viewer export logs pdf ui x12 common)
+  DEPS status_fields viewer printing export logs pdf ui x12 common)
 ardentix_program_library(transactions_status)
 ardentix_test(transactions_status_test
   SOURCES eligibility_test.cc claim_status_test.cc acknowledgment_test.cc text_message_test.cc

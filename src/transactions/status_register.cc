@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/number.h"
+#include "printing/register.h"
 #include "transactions/acknowledgment.h"
 #include "transactions/claim_status.h"
 #include "transactions/eligibility.h"
@@ -57,10 +58,48 @@ x12::Handler Exported(const ExportFamily& family, std::string units) {
   };
 }
 
+// The 997 data sheet of an acknowledgment: its header values in the sheet's
+// order and a body of four lines per element error under two per segment.
+printing::AckSheet AckSheetOf(const AcknowledgmentData& data) {
+  printing::AckSheet sheet;
+  sheet.header_values = {data.interchange_control,   data.interchange_date_time,
+                         data.interchange_code_text, data.interchange_note_text,
+                         data.group_control,         data.set_control,
+                         data.ack_code_text,         data.set_error_text};
+  sheet.error_count = data.ErrorCount();
+  std::size_t k = 0;
+  for (const AckSegmentError& error : data.errors) {
+    if (error.has_segment) {
+      ++k;
+      sheet.body.push_back(std::to_string(k) + ") In Segment " + error.position + ", Loop " +
+                           error.loop + ", the " + error.segment_id);
+      sheet.body.push_back("   " + error.error_text + ".");
+    }
+    for (const AckElementError& element : error.elements) {
+      sheet.body.push_back("   - Within this segment, element " + element.position);
+      sheet.body.push_back("     which is element " + element.reference + " of the transaction,");
+      sheet.body.push_back("     has " + element.error_text + ".");
+      sheet.body.push_back("");
+    }
+  }
+  return sheet;
+}
+
 }  // namespace
 
 WindowActions ActionsFor(x12::DispatchContext& context) {
   WindowActions actions;
+  actions.print_listing = [&context](std::string_view title,
+                                     const std::vector<std::string>& lines) {
+    printing::PrintRunListing(context.run, lines, std::string(title),
+                              printing::Orientation::kPortrait, true, context.dialog_folder);
+  };
+  actions.print_acknowledgment = [&context](const AcknowledgmentData& data) {
+    printing::PrintRunAckSheet(context.run, context.file_name, AckSheetOf(data));
+  };
+  actions.print_message = [&context](const std::vector<std::string>& lines) {
+    printing::PrintRunMessages(context.run, context.file_name, lines);
+  };
   actions.view_data = [&context](const x12::SegmentList& part) {
     viewer::SegmentListingRequest request;
     request.file_name = context.file_name;

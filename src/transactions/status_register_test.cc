@@ -51,10 +51,13 @@ TEST_F(StatusRegistrationTest, StatusListingOpensTheSegmentListingAndFormatsARep
   ui_.PlayDialog([](ui::Dialog& d) {
     EXPECT_TRUE(d.At("view_data").enabled);
     EXPECT_TRUE(d.At("format").enabled);
-    EXPECT_FALSE(d.At("print").enabled);  // printed listings are not there yet
+    EXPECT_TRUE(d.At("print").enabled);
+    d.Fire(ui::Event::Click("print"));
     d.Fire(ui::Event::Click("view_data"));
     d.Fire(ui::Event::Click("format"));
   });
+  // "Print": "Send to:" the clipboard.
+  ui_.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("clipboard")); });
   std::string first_set;
   ui_.PlayDialog([&first_set](ui::Dialog& d) {
     first_set = d.At("segments").Row(2);
@@ -66,7 +69,9 @@ TEST_F(StatusRegistrationTest, StatusListingOpensTheSegmentListingAndFormatsARep
   EXPECT_FALSE(result.failed) << result.reason;
   EXPECT_TRUE(result.handled);
   const std::string file = FixturePath("277_three_claims.x12").string();
-  EXPECT_THAT(Titles(), ElementsAre("View X12 277", "View X12 " + file, "Select Format"));
+  EXPECT_THAT(Titles(),
+              ElementsAre("View X12 277", "Send to:", "View X12 " + file, "Select Format"));
+  EXPECT_NE(ui_.Clipboard().find("SMITH FRED Q."), std::string::npos) << ui_.Clipboard();
   EXPECT_EQ(first_set, "     1> - ST*277*0001*005010X212");
   // The report: the status listing in text form, then the segment listing.
   const std::string report = ReadWholeFile(target).value_or("");

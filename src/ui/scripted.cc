@@ -149,6 +149,16 @@ bool ScriptedUi::Launch(LaunchKind kind, const std::string& target) {
   return true;
 }
 
+PrintStatus ScriptedUi::Print(const PrintJob& job) {
+  if (!printer_) {
+    Record("print: " + job.title + " -> no printer");
+    return PrintStatus::kNoPrinter;
+  }
+  printed_.push_back(job);
+  Record("print: " + job.title + " (" + std::to_string(job.pages.size()) + " pages)");
+  return PrintStatus::kPrinted;
+}
+
 void ScriptedUi::SetClipboard(std::string_view text) {
   clipboard_ = text;
   Record("clipboard: " + std::string(text));

@@ -60,6 +60,10 @@ class ScriptedUi : public Ui {
   const std::vector<DialogSnapshot>& closed() const { return closed_; }
   const std::vector<FileChooserSpec>& file_choosers() const { return file_specs_; }
   bool HasLine(std::string_view line) const;
+  // Every print job, as it was handed over ("print: TITLE (N pages)" in the
+  // transcript). SetPrinter(false) makes the backend answer kNoPrinter.
+  const std::vector<PrintJob>& printed() const { return printed_; }
+  void SetPrinter(bool available) { printer_ = available; }
   // True when the script has been used up.
   bool ScriptDone() const {
     return answers_.empty() && files_.empty() && folders_.empty() && players_.empty();
@@ -75,6 +79,7 @@ class ScriptedUi : public Ui {
   std::unique_ptr<MeterView> ShowMeter(const std::string& caption,
                                        const std::string& title) override;
   bool Launch(LaunchKind kind, const std::string& target) override;
+  PrintStatus Print(const PrintJob& job) override;
   void SetClipboard(std::string_view text) override;
   std::string Clipboard() override { return clipboard_; }
 
@@ -91,6 +96,8 @@ class ScriptedUi : public Ui {
   std::vector<DialogSnapshot> closed_;
   std::vector<FileChooserSpec> file_specs_;
   std::string clipboard_;
+  std::vector<PrintJob> printed_;
+  bool printer_ = true;
 };
 
 }  // namespace ardentix::ui

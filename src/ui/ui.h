@@ -14,6 +14,7 @@
 
 #include "ui/dialog.h"
 #include "ui/meter.h"
+#include "ui/print_job.h"
 
 namespace ardentix::ui {
 
@@ -76,6 +77,10 @@ class Ui {
   // Starts the editor, browser or viewer on `target`. Refused (false, with
   // a logged message) in unattended runs.
   virtual bool Launch(LaunchKind kind, const std::string& target) = 0;
+
+  // Prints a job through the print preview (ui/print_job.h). Backends
+  // without a printer answer kNoPrinter and print nothing.
+  virtual PrintStatus Print(const PrintJob& /*job*/) { return PrintStatus::kNoPrinter; }
 
   virtual void SetClipboard(std::string_view text) = 0;
   virtual std::string Clipboard() = 0;

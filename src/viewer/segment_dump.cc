@@ -162,6 +162,22 @@ std::vector<PrintPage> DumpPages(const std::vector<DumpLine>& lines, std::string
   return pages;
 }
 
+ui::PrintJob UiPrintJob(const PrintJob& job) {
+  ui::PrintJob printed;
+  printed.title = job.title;
+  printed.rows = job.rows;
+  printed.columns = job.columns;
+  printed.fonts = {ui::PrintFont{"Courier New", 0, 66.0 / 60, false}};
+  for (const PrintPage& page : job.pages) {
+    ui::PrintedPage& sheet = printed.pages.emplace_back();
+    for (const PrintText& text : page.texts) {
+      sheet.texts.push_back(
+          {static_cast<double>(text.row), static_cast<double>(text.column), text.text, 0, false});
+    }
+  }
+  return printed;
+}
+
 std::unique_ptr<ui::Dialog> BuildSendToDialog(SendTo* choice) {
   auto dialog =
       std::make_unique<ui::Dialog>("Send to:", 20 * ui::Units::kCol, 10 * ui::Units::kRow);
@@ -211,7 +227,6 @@ void RunSegmentDump(ui::Ui& ui, const DumpRequest& request) {
     if (!chosen || TrimBlanks(*chosen).empty()) return;
     target = *chosen;
   }
-  if (where == SendTo::kPrinter && !request.printer) return;  // no printer: nothing to do
 
   std::string bytes;
   ReadWholeFile(request.file_name, bytes);  // an unreadable file gives an empty body
@@ -224,7 +239,11 @@ void RunSegmentDump(ui::Ui& ui, const DumpRequest& request) {
       job.pages = DumpPages(lines, request.file_name, ReportDateText(moment, request.dates),
                             ReportTimeText(moment));
       ui.Notice("Printing X12 File ....", "Print X12 File....");
-      request.printer(job);
+      if (request.printer) {
+        request.printer(job);
+      } else {
+        ui.Print(UiPrintJob(job));
+      }
       break;
     }
     case SendTo::kFile:

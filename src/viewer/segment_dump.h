@@ -63,8 +63,12 @@ struct PrintJob {
   std::vector<PrintPage> pages;
 };
 // Shows a job in the print preview. Returns false when there is no printer
-// (or it reports no resolution): the dump then ends without output.
+// (or it reports no resolution): the dump then ends without output. Without
+// one the dump goes to the ui's own print preview.
 using PagePrinter = std::function<bool(const PrintJob& job)>;
+// The dump's pages as a print job of the ui (the grid of 66 rows by 80
+// columns, the text in "Courier New" sized to the grid).
+ui::PrintJob UiPrintJob(const PrintJob& job);
 
 std::vector<PrintPage> DumpPages(const std::vector<DumpLine>& lines, std::string_view file_name,
                                  std::string_view print_date, std::string_view print_time);
@@ -81,7 +85,7 @@ struct DumpRequest {
   std::string dialog_folder;  // where "Destination File" starts
   std::time_t now = 0;        // print date and time
   DateStyle dates = DateStyle::kMonthDayYear;
-  PagePrinter printer;  // empty: no printer
+  PagePrinter printer;  // empty: the ui's print preview
 };
 // Asks where to, then prints, saves or copies the dump. A file that cannot
 // be read gives an empty body; a destination that cannot be written is

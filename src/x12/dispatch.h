@@ -4,7 +4,7 @@
 //
 // What this header offers:
 //   - DispatchMode: why a file is opened (2 viewing, 100-103 reports,
-//     109 export, 110-114 created files, 11 CSV to 837I) and ModeSet.
+//     105-108 claim forms, 109 export, 110-114 created files, 11 CSV to 837I) and ModeSet.
 //   - DispatchContext: what every transaction handler receives.
 //   - PartOutcome: what a handler returns for its part.
 //   - HandlerTable: the handlers by ST01 and mode. The families register
@@ -61,6 +61,10 @@ enum class DispatchMode : int {
   kReportHtml = 101,
   kReportRtf = 102,
   kReportPdf = 103,
+  kFormPrint = 105,  // the CMS-1500 forms of the part's claims: printer
+  kFormText = 106,   // text
+  kFormPdf = 107,    // PDF
+  kFormImage = 108,  // image
   kExport = 109,
   kClaimFiles = 110,      // one 837 file per claim
   kStatusRequests = 111,  // 276 requests from claims

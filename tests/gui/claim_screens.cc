@@ -58,9 +58,8 @@ int main(int argc, char** argv) {
   x12::DispatchContext& part = loaded.context;
   std::vector<std::string> acted;
   claims::ClaimListingEnv env{ui};
-  env.actions.print_listing = [&](const std::vector<std::string>&, const std::string& title) {
-    acted.push_back("print " + title);
-  };
+  env.actions.print_listing = [&](RunContext&, const std::vector<std::string>&,
+                                  const std::string& title) { acted.push_back("print " + title); };
   env.actions.view_data = [&](x12::DispatchContext&) { acted.push_back("view data"); };
   env.actions.format = [&](x12::DispatchContext&) { acted.push_back("format"); };
   env.actions.cms1500 = [&](x12::DispatchContext&, std::size_t) { acted.push_back("form"); };

@@ -210,6 +210,8 @@ class DesktopUi : public Ui {
     return started;
   }
 
+  PrintStatus Print(const PrintJob& job) override { return ShowPrintPreview(job); }
+
   void SetClipboard(std::string_view text) override {
     if (!wxTheClipboard->Open()) return;
     wxTheClipboard->SetData(new wxTextDataObject(FromLatin1(text)));

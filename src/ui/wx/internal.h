@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/font.h>
 #include <wx/string.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <string>
@@ -42,6 +43,14 @@ wxWindow* TopWindow();
 // Shows `dialog` modally / `window` as the top-level window until closed.
 int RunDialogWindow(Dialog& dialog);
 int RunFrameWindow(Dialog& window);
+
+// Tells the window observer (for windows that are not dialog models, such
+// as the print preview).
+void TellObserver(ShownWindow& window, WindowStage stage);
+// A picture of the window's own pixels (PNG).
+bool SaveWindowPng(wxTopLevelWindow* top, const std::string& path);
+// Shows a print job in the print preview until the preview closes.
+PrintStatus ShowPrintPreview(const PrintJob& job);
 
 }  // namespace ardentix::ui::desktop
 

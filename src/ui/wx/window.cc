@@ -621,25 +621,7 @@ std::vector<std::string> Binder::Texts() {
   return out;
 }
 
-bool Binder::SavePng(const std::string& path) {
-  // The toolkit reads the window's own pixels (a picture of the screen can
-  // be stale on an X server without a compositor). The reader is looked up
-  // at run time, so the backend needs no toolkit headers beyond wx.
-  using WindowOf = void* (*)(void*);
-  using PixelsOf = GdkPixbuf* (*)(void*, int, int, int, int);
-  static auto window_of = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static auto pixels_of =
-      reinterpret_cast<PixelsOf>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-  if (window_of == nullptr || pixels_of == nullptr) return false;
-  top_->Raise();
-  top_->Update();
-  const wxSize size = top_->GetSize();
-  void* window = window_of(top_->GetHandle());
-  GdkPixbuf* pixels = window != nullptr ? pixels_of(window, 0, 0, size.x, size.y) : nullptr;
-  if (pixels == nullptr) return false;
-  const wxBitmap bitmap(pixels);  // takes the pixels over
-  return bitmap.SaveFile(FromPath(path), wxBITMAP_TYPE_PNG);
-}
+bool Binder::SavePng(const std::string& path) { return SaveWindowPng(top_, path); }
 
 bool Binder::Press(const std::string& id) {
   if (id.empty()) {
@@ -707,6 +689,30 @@ wxWindow* TopWindow() {
 }
 
 void SetWindowObserver(WindowObserver observer) { Observer() = std::move(observer); }
+
+void TellObserver(ShownWindow& window, WindowStage stage) {
+  if (Observer()) Observer()(window, stage);
+}
+
+bool SaveWindowPng(wxTopLevelWindow* top, const std::string& path) {
+  // The toolkit reads the window's own pixels (a picture of the screen can
+  // be stale on an X server without a compositor). The reader is looked up
+  // at run time, so the backend needs no toolkit headers beyond wx.
+  using WindowOf = void* (*)(void*);
+  using PixelsOf = GdkPixbuf* (*)(void*, int, int, int, int);
+  static auto window_of = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static auto pixels_of =
+      reinterpret_cast<PixelsOf>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+  if (window_of == nullptr || pixels_of == nullptr) return false;
+  top->Raise();
+  top->Update();
+  const wxSize size = top->GetSize();
+  void* window = window_of(top->GetHandle());
+  GdkPixbuf* pixels = window != nullptr ? pixels_of(window, 0, 0, size.x, size.y) : nullptr;
+  if (pixels == nullptr) return false;
+  const wxBitmap bitmap(pixels);  // takes the pixels over
+  return bitmap.SaveFile(FromPath(path), wxBITMAP_TYPE_PNG);
+}
 
 namespace {
 // A timer that runs its task once and then deletes itself.
