@@ -2,6 +2,7 @@
 // brings (handlers, export families, type words, menu actions), picks the ui
 // backend and runs start-up.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
