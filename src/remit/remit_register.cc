@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/number.h"
+#include "printing/register.h"
 #include "remit/remit_export.h"
 #include "remit/remit_handler.h"
 #include "viewer/report_format.h"
@@ -17,6 +18,14 @@ using x12::ModeSet;
 
 transactions::WindowActions ActionsFor(x12::DispatchContext& context) {
   transactions::WindowActions actions;
+  // An EOB is as wide as a landscape page; the other sheets are portrait.
+  actions.print_listing = [&context](std::string_view title,
+                                     const std::vector<std::string>& lines) {
+    const printing::Orientation orientation =
+        title == "EOB" ? printing::Orientation::kLandscape : printing::Orientation::kPortrait;
+    printing::PrintRunListing(context.run, lines, std::string(title), orientation, true,
+                              context.dialog_folder);
+  };
   actions.view_data = [&context](const x12::SegmentList& part) {
     viewer::SegmentListingRequest request;
     request.file_name = context.file_name;

@@ -1,0 +1,50 @@
+#include "remit/remit_register.h"
+
+#include <gtest/gtest.h>
+
+#include "common/test_folder.h"
+#include "remit/remit_test_support.h"
+#include "transactions/status_test_support.h"
+#include "ui/scripted.h"
+#include "viewer/register.h"
+
+namespace ardentix::remit {
+namespace {
+
+// The remittance listing opened for viewing with the program's
+// registrations: its print buttons reach the printed listing, whose
+// "Send to:" offers the clipboard.
+TEST(RemitRegistration, PrintButtonsOfTheListingPrintThroughTheListingPrinter) {
+  struct Case {
+    const char* button;
+    const char* text;  // what the printed lines hold
+  };
+  const Case cases[] = {{"print_all", "Remittance Data Sheet"}, {"eob_all", "Serv. Date"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Registry registry;
+    viewer::RegisterViewer(registry);
+    RegisterRemit(registry);
+    TestFolder dir;
+    ui::ScriptedUi ui;
+    transactions::testing::QuietRun quiet(ui);
+    quiet.run.handlers = &registry.handlers();
+    quiet.run.working_folder = dir.path();
+    ui.PlayDialog([&c](ui::Dialog& d) {
+      EXPECT_TRUE(d.At(c.button).enabled);
+      d.Fire(ui::Event::Click(c.button));
+      d.Close();
+    });
+    ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("clipboard")); });
+    x12::OpenRequest request;
+    request.file = RemitFixture().string();
+    request.dialog_folder = dir.path().string();
+    request.mode = x12::DispatchMode::kView;
+    const x12::OpenResult result = x12::OpenX12File(request, quiet.run);
+    EXPECT_FALSE(result.failed) << result.reason;
+    EXPECT_NE(ui.Clipboard().find(c.text), std::string::npos) << ui.Clipboard();
+  }
+}
+
+}  // namespace
+}  // namespace ardentix::remit
