@@ -132,3 +132,18 @@ if [ -x "$build/bench/parse_bench" ]; then
     "$build/bench/parse_bench" "$(input 835 "$mb")" --repeat 1 --type 835 --options IC,OW,MO
   done
 fi
+
+# --- JSON Lines against CSV: the same rows through the same engine; JSON's
+# MB/s should stay at least 0.8 times CSV's. The 837P of the full size; the
+# 835 of 5 MB only, as its default map has some 3,900 mostly empty columns
+# and every JSON object names each of them (about 19 times the CSV's bytes:
+# some 180 MB of JSON per MB of 835) ------------------------------------------
+if [ -x "$build/bench/parse_bench" ]; then
+  for input in "837p $size" "835 5"; do
+    set -- $input
+    for word in CSV JSON; do
+      echo "-- parse $word, one $1 file of $2 MB (default map)"
+      "$build/bench/parse_bench" "$(input "$1" "$2")" --repeat 3 --type $word --options HO,OW,MO
+    done
+  done
+fi
