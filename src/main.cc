@@ -10,6 +10,7 @@
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
+#include "recon/recon_register.h"
 #include "remit/remit_register.h"
 #include "shell/error_trap.h"
 #include "shell/main_window.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   utilities::RegisterDeid(registry);
   transactions::RegisterStatus(registry);
   remit::RegisterRemit(registry);
+  recon::RegisterRecon(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
