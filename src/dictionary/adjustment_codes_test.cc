@@ -41,6 +41,21 @@ TEST(AdjustmentCodes, ListsHaveNoDuplicateKeys) {
   }
 }
 
+TEST(AdjustmentCodes, ReasonListHoldsEveryCodeInListOrder) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= 225; ++i) keys.push_back(std::to_string(i));
+  for (int i = 0; i <= 8; ++i) keys.push_back("A" + std::to_string(i));
+  for (int i = 1; i <= 23; ++i) keys.push_back("B" + std::to_string(i));
+  for (int i = 1; i <= 22; ++i) keys.push_back("D" + std::to_string(i));
+  keys.push_back("W1");
+  const CodeList& reasons = ReasonCodes();
+  ASSERT_EQ(reasons.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(reasons[i].code, keys[i]);
+    EXPECT_FALSE(reasons[i].description.empty()) << keys[i];
+  }
+}
+
 TEST(AdjustmentCodes, WrapsLongDescriptions) {
   std::vector<std::string> lines;
   ReasonLines("1", lines);

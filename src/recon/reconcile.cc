@@ -75,11 +75,17 @@ void ReadClaims(const SetPart& part, ReconInputs& in) {
                            payer = bind("PAYERNAME");
   // Service-line dates: the lines are asked for until one has neither a
   // procedure nor a date.
-  std::vector<std::pair<claims::BoundField, claims::BoundField>> lines;
-  auto line = [&](std::size_t n) -> const std::pair<claims::BoundField, claims::BoundField>& {
+  struct LineFields {
+    claims::BoundField procedure, date;
+    std::array<claims::BoundField, 4> modifiers;
+  };
+  std::vector<LineFields> lines;
+  auto line = [&](std::size_t n) -> const LineFields& {
     while (lines.size() < n) {
       const std::string k = std::to_string(lines.size() + 1);
-      lines.emplace_back(bind("PROC" + k), bind("DOS" + k));
+      lines.push_back({bind("PROC" + k),
+                       bind("DOS" + k),
+                       {bind("MODA" + k), bind("MODB" + k), bind("MODC" + k), bind("MODD" + k)}});
     }
     return lines[n - 1];
   };
@@ -96,9 +102,18 @@ void ReadClaims(const SetPart& part, ReconInputs& in) {
       }
       claim.payer = std::string(TrimBlanks(lookup.Lookup(payer, c, k)));
       for (std::size_t n = 1; n < 1000; ++n) {
-        const auto& [proc, dos] = line(n);
-        const std::string date = lookup.Lookup(dos, c, k);
-        if (TrimBlanks(date).empty() && TrimBlanks(lookup.Lookup(proc, c, k)).empty()) break;
+        const LineFields& fields = line(n);
+        const std::string date = lookup.Lookup(fields.date, c, k);
+        const std::string procedure(TrimBlanks(lookup.Lookup(fields.procedure, c, k)));
+        if (TrimBlanks(date).empty() && procedure.empty()) break;
+        ClaimLine claim_line{procedure, {}, DateKey(date)};
+        for (const claims::BoundField& m : fields.modifiers) {
+          const std::string modifier(TrimBlanks(lookup.Lookup(m, c, k)));
+          if (modifier.empty()) continue;
+          if (!claim_line.modifiers.empty()) claim_line.modifiers += ' ';
+          claim_line.modifiers += modifier;
+        }
+        claim.lines.push_back(std::move(claim_line));
         const std::string from = DateKey(date), to = DateKey(date, true);
         if (!from.empty() && (claim.service_from.empty() || from < claim.service_from)) {
           claim.service_from = from;
@@ -117,35 +132,17 @@ void ReadRemittances(const SetPart& part, ReconInputs& in) {
   const x12::SegmentList& list = part.list;
   const remit::RemitLookup lookup(list);
   const remit::RemitField status_text = remit::ResolveRemitField("CLAIMSTATUS");
-  auto element = [&](std::size_t record, std::size_t n) {
-    return record == 0 ? std::string() : std::string(TrimBlanks(list.Element(record, n)));
-  };
   for (std::size_t n = 1; n <= lookup.ClaimCount(); ++n) {
-    const std::size_t clp = lookup.ClaimRecord(n);
-    const remit::Records claim = lookup.Claim(n), header = lookup.Header(n);
     Remittance r;
     r.file = part.file;
-    r.claim_id = element(clp, 1);
-    r.status = element(clp, 2);
+    r.payment = remit::PaymentOf(lookup, n);
     r.status_text = std::string(TrimBlanks(lookup.ClaimValue(n, status_text)));
-    r.billed = Decimal::ParseLeading(element(clp, 3));
-    r.paid = Decimal::ParseLeading(element(clp, 4));
-    r.patient_share = Decimal::ParseLeading(element(clp, 5));
-    r.payer_claim = element(clp, 7);
-    const std::size_t patient = lookup.Find(claim, "NM1", "QC");
-    r.patient = Name(element(patient, 3), element(patient, 4));
-    r.payer = element(lookup.Find(header, "N1", "PR"), 2);
-    r.check = element(lookup.Find(header, "TRN"), 2);
-    r.paid_on = DateKey(element(lookup.Find(header, "BPR"), 16));
-    for (std::size_t rec = claim.begin; rec < claim.end; ++rec) {
-      if (list.Id(rec) != "CAS") continue;
-      const std::string group = element(rec, 1);
-      for (std::size_t e = 2; e + 1 <= 19; e += 3) {
-        const std::string reason = element(rec, e);
-        if (reason.empty()) continue;
-        r.adjustments.push_back({group, reason, Decimal::ParseLeading(element(rec, e + 1))});
-      }
+    if (const std::size_t patient = lookup.Find(lookup.Claim(n), "NM1", "QC")) {
+      r.patient = Name(std::string(list.Element(patient, 3)), list.Element(patient, 4));
     }
+    r.payment.payment_date = DateKey(r.payment.payment_date);
+    for (remit::ServicePayment& line : r.payment.lines)
+      line.service_date = DateKey(line.service_date);
     in.remittances.push_back(std::move(r));
   }
 }
@@ -299,19 +296,19 @@ std::string_view FinalStateText(FinalState state) {
 
 std::string ReconRow::id() const {
   if (claim != nullptr) return claim->id;
-  return remittances.empty() ? std::string() : remittances.front()->claim_id;
+  return remittances.empty() ? std::string() : remittances.front()->claim_id();
 }
 
 std::string ReconRow::payer() const {
   if (claim != nullptr && !claim->payer.empty()) return claim->payer;
   for (const Remittance* r : remittances)
-    if (!r->payer.empty()) return r->payer;
+    if (!r->payment.payer.empty()) return r->payment.payer;
   return {};
 }
 
 Decimal ReconRow::billed() const {
   if (claim != nullptr) return claim->billed;
-  return remittances.empty() ? Decimal() : remittances.front()->billed;
+  return remittances.empty() ? Decimal() : remittances.front()->payment.charged;
 }
 
 namespace {
@@ -335,10 +332,58 @@ std::optional<FinalState> PaymentState(const ReconRow& row) {
   }
   if (row.paid.IsNegative() || row.paid.IsZero()) return FinalState::kDenied;
   if (repaid) return FinalState::kReversedAndRepaid;
-  Decimal owed = row.billed() - last->patient_share;
-  for (const Adjustment& a : last->adjustments)
-    if (a.group == "CO") owed -= a.amount;
+  const Decimal owed = row.billed() - last->payment.patient - last->payment.AdjustedBy("CO");
   return row.paid >= owed ? FinalState::kPaidInFull : FinalState::kPaidPartially;
+}
+
+std::string LineKey(std::string_view procedure, std::string_view modifiers, std::string_view date) {
+  std::string key(procedure);
+  key += '\x1f';
+  key += modifiers;
+  key += '\x1f';
+  key += date;
+  return key;
+}
+
+// The claim's lines against its payments' lines, each line answered once.
+void MatchLines(ReconRow& row) {
+  const std::vector<ClaimLine>& lines = row.claim->lines;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_key, by_code;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    by_key[LineKey(lines[i].procedure, lines[i].modifiers, lines[i].date)].push_back(i);
+    by_code[LineKey(lines[i].procedure, lines[i].modifiers, {})].push_back(i);
+  }
+  std::vector<bool> answered(lines.size(), false);
+  auto take = [&](std::vector<std::size_t>& candidates) {
+    while (!candidates.empty()) {
+      const std::size_t i = candidates.back();
+      candidates.pop_back();
+      if (!answered[i]) {
+        answered[i] = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const Remittance* r : row.remittances) {
+    if (r->reversal()) continue;
+    for (const remit::ServicePayment& paid : r->payment.lines) {
+      const std::string_view date = paid.service_date;
+      auto found = by_key.find(LineKey(paid.procedure, paid.modifiers, date));
+      if (found != by_key.end() && take(found->second)) continue;
+      if (date.empty()) {
+        found = by_code.find(LineKey(paid.procedure, paid.modifiers, {}));
+        if (found != by_code.end()) take(found->second);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (answered[i]) {
+      ++row.lines_answered;
+    } else {
+      row.lines_unanswered.push_back(&lines[i]);
+    }
+  }
 }
 
 }  // namespace
@@ -349,8 +394,8 @@ ReconResult Reconcile(const ReconInputs& in) {
   std::unordered_map<std::string_view, std::vector<const Remittance*>> chains;
   std::vector<std::string_view> chain_order;
   for (const Remittance& r : in.remittances) {
-    auto [it, added] = chains.try_emplace(r.claim_id);
-    if (added) chain_order.push_back(r.claim_id);
+    auto [it, added] = chains.try_emplace(r.claim_id());
+    if (added) chain_order.push_back(r.claim_id());
     it->second.push_back(&r);
   }
   // The claim that owns each chain: the last one read with that id.
@@ -367,7 +412,8 @@ ReconResult Reconcile(const ReconInputs& in) {
       if (auto it = chains.find(claim.id); it != chains.end()) {
         for (const Remittance* r : it->second) {
           // A payment made before the claim was sent answers an earlier claim.
-          const std::optional<std::int64_t> days = DaysBetween(claim.submitted, r->paid_on);
+          const std::optional<std::int64_t> days =
+              DaysBetween(claim.submitted, r->payment.payment_date);
           if (days && *days < 0) continue;
           row.remittances.push_back(r);
           taken[static_cast<std::size_t>(r - in.remittances.data())] = true;
@@ -384,9 +430,10 @@ ReconResult Reconcile(const ReconInputs& in) {
     row.ack = verdict != nullptr ? verdict->text : "not acknowledged";
     if (auto it = in.statuses.find(claim.id); it != in.statuses.end()) row.status = it->second.text;
     for (const Remittance* r : row.remittances) {
-      row.paid += r->paid;
-      row.patient_share += r->patient_share;
+      row.paid += r->payment.paid;
+      row.patient_share += r->payment.patient;
     }
+    MatchLines(row);
     if (const std::optional<FinalState> paid = PaymentState(row)) {
       row.state = *paid;
     } else if (verdict != nullptr && !verdict->accepted) {
@@ -400,9 +447,9 @@ ReconResult Reconcile(const ReconInputs& in) {
         row.state == FinalState::kReversedAndRepaid) {
       const Remittance* paying = nullptr;
       for (const Remittance* r : row.remittances)
-        if (!r->reversal() && !r->paid.IsZero()) paying = r;
+        if (!r->reversal() && !r->payment.paid.IsZero()) paying = r;
       if (paying != nullptr) {
-        if (const auto days = DaysBetween(claim.submitted, paying->paid_on)) {
+        if (const auto days = DaysBetween(claim.submitted, paying->payment.payment_date)) {
           row.days_to_payment = std::to_string(*days);
         }
       }
@@ -416,8 +463,8 @@ ReconResult Reconcile(const ReconInputs& in) {
     }
     if (row.remittances.empty()) continue;
     for (const Remittance* r : row.remittances) {
-      row.paid += r->paid;
-      row.patient_share += r->patient_share;
+      row.paid += r->payment.paid;
+      row.patient_share += r->payment.patient;
     }
     row.ack = "";
     row.state = FinalState::kUnmatchedRemittance;
@@ -429,7 +476,8 @@ ReconResult Reconcile(const ReconInputs& in) {
 std::string ReconCsv(const ReconResult& result) {
   std::string out =
       "CLAIMID,PATIENT,PAYER,BILLED,SERVICEFROM,SERVICETO,SUBMITTED,ACKNOWLEDGMENT,"
-      "REMITTANCES,PAID,PATIENTRESP,ADJUSTMENTS,STATUS277,DAYSTOPAYMENT,FINALSTATE\r\n";
+      "REMITTANCES,PAID,PATIENTRESP,ADJUSTMENTS,LINES,UNANSWEREDLINES,STATUS277,DAYSTOPAYMENT,"
+      "FINALSTATE\r\n";
   for (const ReconRow& row : result.rows) {
     const SubmittedClaim* c = row.claim;
     std::string patient = c != nullptr ? c->patient : std::string();
@@ -437,10 +485,11 @@ std::string ReconCsv(const ReconResult& result) {
     std::string remittances, adjustments;
     for (const Remittance* r : row.remittances) {
       if (!remittances.empty()) remittances += " ; ";
-      remittances += r->check + " " + r->paid_on + " " + r->status +
+      const remit::ClaimPayment& p = r->payment;
+      remittances += p.trace + " " + p.payment_date + " " + p.status +
                      (r->status_text.empty() ? "" : " " + r->status_text) + " paid " +
-                     Money(r->paid) + " patient " + Money(r->patient_share);
-      for (const Adjustment& a : r->adjustments) {
+                     Money(p.paid) + " patient " + Money(p.patient);
+      for (const remit::Adjustment& a : p.adjustments) {
         if (!adjustments.empty()) adjustments += " ; ";
         adjustments += a.group + "-" + a.reason + " " + Money(a.amount) + " " +
                        dictionary::ReasonText(a.reason);
@@ -458,6 +507,16 @@ std::string ReconCsv(const ReconResult& result) {
     Field(out, Money(row.paid));
     Field(out, Money(row.patient_share));
     Field(out, adjustments);
+    std::string unanswered;
+    for (const ClaimLine* line : row.lines_unanswered) {
+      if (!unanswered.empty()) unanswered += " ; ";
+      unanswered += line->procedure + (line->modifiers.empty() ? "" : " " + line->modifiers) + " " +
+                    line->date;
+    }
+    Field(out, c != nullptr
+                   ? std::to_string(row.lines_answered) + "/" + std::to_string(c->lines.size())
+                   : std::string());
+    Field(out, unanswered);
     Field(out, row.status);
     Field(out, row.days_to_payment);
     Field(out, FinalStateText(row.state));

@@ -24,6 +24,8 @@
 //     same CLM01 the chain belongs to the one read last (the latest
 //     submission); a payment dated (BPR16) before the claim's group date
 //     (GS04) answers an earlier claim and is left unmatched;
+//   - service lines: a claim's lines against its payments' lines (not
+//     reversals) by procedure, modifiers and date, each line answered once;
 //   - status: the 277 claim's trace number (TRN02) = CLM01; the last one
 //     read is the latest.
 //
@@ -54,8 +56,15 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "remit/remit_payments.h"
 
 namespace ardentix::recon {
+
+struct ClaimLine {
+  std::string procedure;  // SV101-2 (SV201-2, ...)
+  std::string modifiers;  // the line's modifiers joined by blanks
+  std::string date;       // CCYYMMDD
+};
 
 struct SubmittedClaim {
   std::string file;
@@ -68,29 +77,18 @@ struct SubmittedClaim {
   std::string group_control;  // GS06
   std::string set_control;    // ST02
   std::string submitted;      // GS04, CCYYMMDD
+  std::vector<ClaimLine> lines;
 };
 
-struct Adjustment {
-  std::string group;   // CAS01
-  std::string reason;  // CAS02, CAS05, ...
-  Decimal amount;
-};
-
+// One claim payment of an 835 (the remittance family's reading of it) with
+// what the reconciliation adds.
 struct Remittance {
   std::string file;
-  std::string claim_id;                 // CLP01
-  std::string status;                   // CLP02
-  std::string status_text;              // CLP02 in words
-  Decimal billed;                       // CLP03
-  Decimal paid;                         // CLP04
-  Decimal patient_share;                // CLP05
-  std::string payer_claim;              // CLP07
-  std::string patient;                  // NM1*QC
-  std::string payer;                    // N1*PR
-  std::string check;                    // TRN02
-  std::string paid_on;                  // BPR16, CCYYMMDD
-  std::vector<Adjustment> adjustments;  // claim and line CAS, in order
-  bool reversal() const { return status == "22"; }
+  std::string status_text;  // CLP02 in words
+  std::string patient;      // NM1*QC "LAST, FIRST"
+  remit::ClaimPayment payment;
+  const std::string& claim_id() const { return payment.patient_control; }
+  bool reversal() const { return payment.reversal(); }
 };
 
 struct AckVerdict {
@@ -140,6 +138,11 @@ struct ReconRow {
   Decimal paid;                                // net of the chain
   Decimal patient_share;
   std::string days_to_payment;  // empty when not paid or a date is missing
+  // Service lines: how many of the claim's lines a payment's line answers
+  // (same procedure, modifiers and date; a payment line without a date
+  // answers by procedure and modifiers), and the lines none answers.
+  std::size_t lines_answered = 0;
+  std::vector<const ClaimLine*> lines_unanswered;
   FinalState state = FinalState::kNotAcknowledged;
   // The claim id, payer and billed amount of the row (the first payment's
   // for an unmatched chain).

@@ -68,7 +68,7 @@ TEST(Reconcile, SumsPerStateEqualTheInputsAndChainsAreNotCountedTwice) {
     paid_by_state[row.state] += row.paid;
   }
   for (const SubmittedClaim& c : in.claims) claims_billed += c.billed;
-  for (const Remittance& r : in.remittances) payments += r.paid;
+  for (const Remittance& r : in.remittances) payments += r.payment.paid;
   EXPECT_EQ(billed, claims_billed);
   EXPECT_EQ(billed.ToFixed(2), "1075.00");
   EXPECT_EQ(paid, payments);
@@ -94,7 +94,7 @@ TEST(Reconcile, CsvRowsCarryTheClaimAnswersAndDays) {
     ASSERT_EQ(cells.size(), header.size()) << csv;
     rows[cells[0]] = cells;
   }
-  ASSERT_EQ(header.size(), 15u);
+  ASSERT_EQ(header.size(), 17u);
   auto cell = [&](const std::string& id, const std::string& name) {
     const auto it = std::find(header.begin(), header.end(), name);
     const std::size_t at = static_cast<std::size_t>(it - header.begin());
@@ -111,6 +111,14 @@ TEST(Reconcile, CsvRowsCarryTheClaimAnswersAndDays) {
   EXPECT_GT(cell("B1", "ACKNOWLEDGMENT").size(), std::string("rejected: ").size());
   EXPECT_THAT(cell("A2", "ADJUSTMENTS"), ::testing::HasSubstr("CO-45 30.00 "));
   EXPECT_EQ(cell("A2", "PATIENTRESP"), "20.00");
+  // Service lines: A1's line is paid on its date; A2's payment line names
+  // another date; A5 has payments without lines.
+  EXPECT_EQ(cell("A1", "LINES"), "1/1");
+  EXPECT_EQ(cell("A1", "UNANSWEREDLINES"), "");
+  EXPECT_EQ(cell("A2", "LINES"), "0/1");
+  EXPECT_EQ(cell("A2", "UNANSWEREDLINES"), "99214 20240103");
+  EXPECT_EQ(cell("A5", "LINES"), "0/1");
+  EXPECT_EQ(cell("Z9", "LINES"), "");
   EXPECT_EQ(cell("A4", "PAID"), "70.00");
   EXPECT_EQ(cell("A4", "DAYSTOPAYMENT"), "51");  // 2024-01-10 to 2024-03-01 (the re-payment)
   EXPECT_THAT(cell("C1", "STATUS277"), ::testing::Not(::testing::IsEmpty()));

@@ -327,6 +327,22 @@ RemitFilesResult WriteRemittanceFiles(const RemitLookup& lookup, const RemitFile
     out.written.push_back(name);
   };
 
+  // The whole file is written by the parse driver under the name of its
+  // text outputs (base + "." + ".835"); it is checked here as every 835
+  // output is, so that a run without OW never replaces it.
+  const fs::path whole = folder / (r.spec.destination_file + "." + ".835");
+  if (SameFile(whole, r.spec.source_file)) {
+    out.log.push_back("Error: Can not copy " + whole.string() + " file onto itself");
+    out.failed = true;
+    out.reason = "an 835 output would have replaced its own source";
+    return out;
+  }
+  if (!overwrite && FileExists(whole)) {
+    out.log.push_back("Error: " + whole.string() + " File Exists");
+    out.failed = true;
+    out.reason = whole.string() + " exists (add OW to overwrite)";
+    return out;
+  }
   build.claim = 0;
   out.text = BuildRemittanceFile(lookup, build).text;
   if (r.options.Has(OptionWord::kIC)) {

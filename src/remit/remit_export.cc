@@ -1,5 +1,8 @@
 #include "remit/remit_export.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +104,7 @@ class RemitRows : public RowSource {
         return lookup_.ClaimValue(n, field);
       case RemitScope::kHeader:
         step = ValueStep::kHeader;
-        return lookup_.HeaderValue(n, field);
+        return Header(n, field);
       case RemitScope::kLine:
         step = ValueStep::kDetail;
         return lookup_.ServiceValue(n, line, field);
@@ -109,6 +112,17 @@ class RemitRows : public RowSource {
         break;
     }
     return {};
+  }
+  // Header values are read once per set, not once per claim.
+  std::string Header(std::size_t n, const RemitField& field) const {
+    const std::size_t set = lookup_.SetOfClaim(n);
+    if (set != cached_set_) {
+      header_cache_.clear();
+      cached_set_ = set;
+    }
+    const auto it = header_cache_.find(&field);
+    if (it != header_cache_.end()) return it->second;
+    return header_cache_.emplace(&field, lookup_.HeaderValue(n, field)).first->second;
   }
   bool Passes(std::size_t n) const {
     ValueStep step;
@@ -127,6 +141,8 @@ class RemitRows : public RowSource {
   RemitField filter_;
   std::string filter_field_, filter_value_;
   std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
+  mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
+  mutable std::unordered_map<const RemitField*, std::string> header_cache_;
 };
 
 // One claim line of the comma-separated loop layout.
@@ -226,6 +242,239 @@ std::string LoopLayoutCsv(const x12::SegmentList& list, bool header, const std::
   return out;
 }
 
+namespace {
+
+bool IsRendering(std::string_view q) {
+  for (std::string_view r : kRenderingRefs) {
+    if (q == r) return true;
+  }
+  return false;
+}
+
+// The XML loop layout: elements named after catalogue rows, placed by a
+// running row counter r per claim (see the header).
+class LoopXml {
+ public:
+  explicit LoopXml(const FieldCatalogue& catalogue) : catalogue_(catalogue) {}
+
+  void Claim() {
+    if (open_) out_ += "</CLAIM>\r\n";
+    out_ += "<CLAIM>\r\n";
+    open_ = true;
+    r_ = 0;
+    after_ = Last::kNone;
+    in_lines_ = false;
+  }
+  // Rows from r + 1 up to `fill` as empty elements.
+  void Fill(std::size_t fill) {
+    while (r_ < fill) Empty(++r_);
+  }
+  void Value(std::string_view value) { Element(++r_, value); }
+  void Empty(std::size_t row) {
+    if (row == 0 || row > catalogue_.size()) return;
+    const std::string& name = catalogue_[row - 1].name;
+    out_ += "<" + name + "></" + name + ">\r\n";
+  }
+  void Element(std::size_t row, std::string_view value) {
+    if (row == 0 || row > catalogue_.size()) return;
+    const std::string& name = catalogue_[row - 1].name;
+    out_ += "<" + name + ">" + XmlClean(value) + "</" + name + ">\r\n";
+  }
+  // The empty rows a segment after an NM1*TT (31 to 52) or an MOA (36 to
+  // 52) writes first.
+  void AfterRule() {
+    const std::size_t from = after_ == Last::kTt ? 31 : after_ == Last::kMoa ? 36 : 0;
+    for (std::size_t row = from; from != 0 && row <= 52; ++row) Empty(row);
+  }
+  enum class Last { kNone, kTt, kMoa, kOther };
+  Last after_ = Last::kNone;
+  bool in_lines_ = false;
+  std::size_t r_ = 0;
+  bool open_ = false;
+  std::string out_;
+
+ private:
+  const FieldCatalogue& catalogue_;
+};
+
+constexpr std::string_view kLineAmounts[] = {"B6", "DY", "KH", "NE", "T", "T2",
+                                             "ZK", "ZL", "ZM", "ZN", "ZO"};
+constexpr std::string_view kLineQuantities[] = {"NE", "ZK", "ZL", "ZM", "ZN", "ZO"};
+constexpr std::string_view kLineRefs[] = {"1S", "6R", "BB", "G1", "G3", "LU", "RB"};
+
+template <std::size_t N>
+std::size_t PositionIn(std::string_view value, const std::string_view (&list)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (list[i] == value) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string LoopLayoutXml(const x12::SegmentList& list, bool records_only, bool close_root) {
+  const FieldCatalogue& catalogue = RemitCatalogue(CatalogueVariant::kLong);
+  LoopXml x(catalogue);
+  const char component = list.delimiters().component;
+  std::string out = "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\r\n<EXPORTDATA>\r\n";
+  using Last = LoopXml::Last;
+  for (std::size_t i = 1; i <= list.size(); ++i) {
+    const std::string_view id = list.Id(i);
+    auto el = [&list, i](std::size_t n) { return list.Element(i, n); };
+    if (id == "CLP") {
+      x.Claim();
+      x.Element(1, el(1));
+      x.Element(2, el(2));
+      for (std::size_t e = 3; e <= 10; ++e) x.Element(e + 1, el(e));
+      x.r_ = 11;
+      x.after_ = Last::kOther;
+      continue;
+    }
+    if (!x.open_) continue;
+    const std::string_view q = el(1);
+    if (id == "SVC") x.in_lines_ = true;
+    if (!x.in_lines_) {
+      const bool names = id == "NM1" && (q == "QC" || q == "IL" || q == "TT");
+      if (names || id == "MIA" || id == "MOA" || (id == "REF" && IsRendering(q))) x.AfterRule();
+      if (id == "CAS") {
+        x.Value(IsAdjustmentGroup(q) ? q : std::string_view());
+        for (std::size_t e = 2; e <= 18; ++e) x.Value(el(e));
+        x.after_ = Last::kOther;
+      } else if (names) {
+        const std::size_t fill = q == "QC" ? 27 : q == "IL" ? 35 : 43;
+        x.Fill(fill);
+        if (q == "TT") {
+          for (std::size_t e : {3, 9, 8}) x.Value(el(e));
+        } else {
+          for (std::size_t e : {4, 3, 5, 7, 9, 8}) x.Value(el(e));
+        }
+        x.after_ = q == "TT" ? Last::kTt : Last::kOther;
+      } else if (id == "MIA") {
+        x.Fill(47);
+        x.Value(el(1));
+        x.Value(el(4));
+        x.after_ = Last::kOther;
+      } else if (id == "MOA") {
+        x.Fill(48);
+        for (std::size_t e : {1, 2, 3}) x.Value(el(e));
+        x.after_ = Last::kMoa;
+      } else if (id == "REF") {
+        if (IsRendering(q)) {
+          x.r_ = 62;
+          x.Value(el(2));
+          x.Value(el(1));
+        }
+        x.after_ = Last::kOther;
+      } else if (id == "AMT" || id == "QTY") {
+        x.Fill(id == "AMT" ? 70 : 72);
+        x.Value(el(1));
+        x.Value(el(2));
+        x.after_ = Last::kOther;
+      }
+      continue;
+    }
+    if (id == "REF" && (IsRendering(q) || PositionIn(q, kLineRefs) != 0)) x.AfterRule();
+    if (id == "SVC") {
+      x.Fill(74);
+      const std::string_view composite = el(1);
+      for (std::size_t c = 1; c <= 6; ++c) x.Value(Piece(composite, component, c));
+      for (std::size_t e : {2, 3, 4, 5}) x.Value(el(e));
+    } else if (id == "DTM") {
+      const std::size_t fill = q == "472" ? 84 : q == "150" ? 85 : q == "151" ? 86 : 0;
+      if (fill != 0) {
+        x.Fill(fill);
+        x.Value(el(2));
+      }
+    } else if (id == "CAS") {
+      x.Fill(87);
+      for (std::size_t e = 1; e <= 19; ++e) x.Value(el(e));
+    } else if (id == "REF" && IsRendering(q)) {
+      x.r_ = 108;
+      x.Value(el(2));
+      x.Value(el(1));
+    } else if (id == "AMT" && PositionIn(q, kLineAmounts) != 0) {
+      x.Fill(109 + PositionIn(q, kLineAmounts));
+      x.Value(el(2));
+    } else if (id == "QTY" && PositionIn(q, kLineQuantities) != 0) {
+      x.Fill(120 + PositionIn(q, kLineQuantities));
+      x.Value(el(2));
+    }
+  }
+  if (x.open_) x.out_ += "</CLAIM>\r\n";
+  if (records_only) return x.out_;
+  return out + x.out_ + (close_root ? "</EXPORTDATA>" : "");
+}
+
+std::vector<std::vector<std::string>> LoopLayoutRecords(const x12::SegmentList& list,
+                                                        std::size_t fields) {
+  std::vector<std::vector<std::string>> records;
+  const char component = list.delimiters().component;
+  bool first_svc = false;
+  auto set = [&records, fields](std::size_t field, std::string_view value) {
+    if (records.empty() || field == 0 || field > fields) return;
+    records.back()[field - 1] = CsvClean(value);
+  };
+  constexpr std::string_view kRefs[] = {"1L", "1W", "9A", "9C", "A6", "BB", "CE",
+                                        "EA", "F8", "G1", "G3", "IG", "SY"};
+  constexpr std::string_view kDates[] = {"036", "050", "232", "233"};
+  for (std::size_t i = 1; i <= list.size(); ++i) {
+    const std::string_view id = list.Id(i);
+    auto el = [&list, i](std::size_t n) { return list.Element(i, n); };
+    if (id == "CLP") {
+      records.emplace_back(fields);
+      first_svc = true;
+      set(1, el(1));
+      set(2, el(2));
+      for (std::size_t e = 4; e <= 10; ++e) set(e, el(e));
+      continue;
+    }
+    if (records.empty()) continue;
+    const std::string_view q = el(1);
+    if (id == "CAS") {
+      if (IsAdjustmentGroup(q)) set(11, q);
+      for (std::size_t e = 2; e <= 19; ++e) {
+        if (!el(e).empty()) set(10 + e, el(e));
+      }
+    } else if (id == "NM1") {
+      const std::size_t at = q == "QC" ? 30 : q == "IL" ? 36 : q == "82" ? 42 : q == "TT" ? 44 : 0;
+      if (q == "QC" || q == "IL") {
+        std::size_t f = at;
+        for (std::size_t e : {4, 3, 5, 7, 9, 8}) set(f++, el(e));
+      } else if (q == "82") {
+        set(42, el(9));
+        set(43, el(8));
+      } else if (q == "TT") {
+        set(44, el(3));
+        set(45, el(9));
+        set(46, el(8));
+      }
+    } else if (id == "MIA") {
+      set(47, el(1));
+      set(48, el(4));
+    } else if (id == "MOA") {
+      for (std::size_t e : {1, 2, 3}) set(48 + e, el(e));
+    } else if (id == "REF") {
+      if (const std::size_t p = PositionIn(q, kRefs)) set(51 + p, el(2));
+      if (IsRendering(q)) {
+        set(65, el(2));
+        set(66, el(1));
+      }
+    } else if (id == "DTM") {
+      if (const std::size_t p = PositionIn(q, kDates)) set(66 + p, el(2));
+    } else if (id == "AMT") {
+      set(71, el(2));
+      set(72, el(1));
+    } else if (id == "QTY") {
+      set(73, el(2));
+      set(74, el(1));
+    } else if (id == "SVC" && first_svc) {
+      first_svc = false;
+      for (std::size_t c = 1; c <= 6; ++c) set(74 + c, Piece(el(1), component, c));
+    }
+  }
+  return records;
+}
+
 RemitFamily::RemitFamily() {
   traits_.type = "835";
   traits_.xml_layout = XmlRecordLayout::k835;
@@ -268,12 +517,32 @@ std::unique_ptr<RowSource> RemitFamily::Rows(const ExportPart& part,
 WriterStatus RemitFamily::WriteLoopLayout(const ExportPart& part, ExportFormat format,
                                           const std::string& target,
                                           const WriterOptions& options) const {
-  if (format != ExportFormat::kCsv) {
-    return WriterStatus::Fail(
-        "the X12 loop layout of 835 files is written as comma-separated "
-        "text only; nothing was written");
+  if (format == ExportFormat::kDbf) {
+    const FieldCatalogue& catalogue = RemitCatalogue(CatalogueVariant::kLong);
+    const std::size_t fields = std::min<std::size_t>(catalogue.size(), kDbfLoopFields);
+    std::vector<WriterColumn> columns = ColumnsFromCatalogue(catalogue);
+    columns.resize(fields);
+    std::unique_ptr<OutputWriter> writer = MakeDbfWriter();
+    WriterStatus status = writer->Open(target, columns, options);
+    for (const std::vector<std::string>& record : LoopLayoutRecords(part.list, fields)) {
+      if (!status) break;
+      status = writer->WriteRow(record);
+    }
+    if (status) status = writer->Close();
+    return status;
   }
-  const std::string text = LoopLayoutCsv(part.list, options.header, options.separator);
+  if (format != ExportFormat::kCsv && format != ExportFormat::kXml) {
+    return WriterStatus::Fail("the X12 loop layout has no ODBC form");
+  }
+  if (format == ExportFormat::kXml && options.append && !options.joined_part) {
+    return WriterStatus::Fail(
+        "the XML loop layout is not merged (MF) into an existing file; "
+        "nothing was written");
+  }
+  const std::string text =
+      format == ExportFormat::kXml
+          ? LoopLayoutXml(part.list, options.joined_part, !options.leave_root_open)
+          : LoopLayoutCsv(part.list, options.header, options.separator);
   std::string why;
   if (options.append || options.joined_part) {
     if (!AppendToFile(text, target, AppendMode::kAppend)) {

@@ -225,6 +225,49 @@ TEST_F(RemitE2e, XmlAndDbaseExports) {
   }
 }
 
+// ODBC: SQLRECID and the columns of the default map sized by the width
+// table, into SQLite always and into PostgreSQL when a data source is given
+// (ARDENTIX_PG_DSN, see tests/pg/start.sh).
+TEST_F(RemitE2e, OdbcTables) {
+  if (Capture("odbcinst -q -d 2>/dev/null").find("[SQLite3]") != std::string::npos &&
+      Installed("sqlite3")) {
+    const std::string db = (dir_ / "remit.db").string();
+    const Result r = Run({"ODBC", "remit3.835", db + ":remit", "OW"});
+    ASSERT_EQ(r.exit_code, 0) << r.err << Log();
+    EXPECT_EQ(Capture("sqlite3 " + db + " \"select count(*), max(CLAIMTOTALPAID) from remit\""),
+              "3|120.50\n");
+    EXPECT_EQ(Capture("sqlite3 " + db +
+                      " \"select type from pragma_table_info('remit') where name='CLAIMPATCTL'\""),
+              "CHAR(10)\n");
+  }
+  if (const char* dsn = std::getenv("ARDENTIX_PG_DSN")) {
+    const Result r = Run({"ODBC", "remit3.835", std::string(dsn) + ":remit835", "OW"});
+    EXPECT_EQ(r.exit_code, 0) << r.err << Log();
+  }
+}
+
+TEST_F(RemitE2e, LoopLayoutInXmlAndDbase) {
+  ASSERT_EQ(Run({"XML", "remit3.835", "out/remit", "FL,OW"}).exit_code, 0) << Log();
+  const std::string xml = Read(dir_ / "out/remit.xml");
+  EXPECT_EQ(xml, Golden("fl.xml", xml));
+  EXPECT_EQ(Count(xml, "<CLAIM>\r\n"), 3u);
+  if (Installed("xmllint")) {
+    EXPECT_EQ(std::system(("xmllint --noout '" + (dir_ / "out/remit.xml").string() + "'").c_str()),
+              0);
+  }
+  ASSERT_EQ(Run({"DBF", "remit3.835", "out/remit", "FL,OW"}).exit_code, 0) << Log();
+  EXPECT_EQ(DbfRecords(dir_ / "out/remit.dbf"), 3u);
+  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0) {
+    // CLP in fields 1, 2, 4-10; the patient in 30-35; the first SVC in 75-80.
+    const std::string read =
+        Capture("/usr/bin/python3 -c \"import dbfread; t=dbfread.DBF('" +
+                (dir_ / "out/remit.dbf").string() +
+                "', encoding='latin-1'); r=list(t); print(r[0]['F_000001'], r[0]['F_000004'], "
+                "r[0]['F_000031'], r[0]['F_000076'], r[1]['F_000011'])\" 2>&1");
+    EXPECT_EQ(read, "A1 120.50 DOE 99213 CO\n");
+  }
+}
+
 TEST_F(RemitE2e, Reports) {
   ASSERT_EQ(Run({"TXT", "remit3.835", "out/remit", "OW"}).exit_code, 0);
   const std::string text = Read(dir_ / "out/remit..txt");
@@ -296,6 +339,16 @@ TEST_F(RemitE2e, ExistingFilesAndTheSourceAreNeverOverwritten) {
   EXPECT_EQ(Read(dir_ / "out/A1.835"), "keep");
   EXPECT_NE(Log().find("Error: out/A1.835 File Exists"), std::string::npos) << Log();
   EXPECT_FALSE(HasStep(Log(), " - Created out/A1.835"));
+
+  // The whole file of a second run without OW stays as it was.
+  fs::remove(dir_ / "out/A1.835");
+  ASSERT_EQ(Run({"835", "remit3.835", "out/whole", "OW"}).exit_code, 0) << Log();
+  Write(dir_ / "out/whole..835", "first");
+  const Result again = Run({"835", "remit3.835", "out/whole", ""});
+  EXPECT_EQ(again.exit_code, 3);
+  EXPECT_EQ(Read(dir_ / "out/whole..835"), "first");
+  EXPECT_NE(Log().find("Error: out/whole..835 File Exists"), std::string::npos) << Log();
+  EXPECT_FALSE(HasStep(Log(), " - Created out/whole..835"));
 
   // A claim whose file would be the source itself: refused even with OW.
   std::string text = Read(dir_ / "remit3.835");
