@@ -180,3 +180,35 @@ if [ -x "$build/bench/parse_bench" ]; then
     "$build/bench/parse_bench" "$(input 835 "$mb")" --repeat 1 --type 835 --options IC,OW,MO
   done
 fi
+
+# --- JSON Lines against CSV: the same rows through the same engine; JSON's
+# MB/s should stay at least 0.8 times CSV's. The 837P of the full size; the
+# 835 of 5 MB only, as its default map has some 3,900 mostly empty columns
+# and every JSON object names each of them (about 19 times the CSV's bytes:
+# some 180 MB of JSON per MB of 835) ------------------------------------------
+if [ -x "$build/bench/parse_bench" ]; then
+  for input in "837p $size" "835 5"; do
+    set -- $input
+    for word in CSV JSON; do
+      echo "-- parse $word, one $1 file of $2 MB (default map)"
+      "$build/bench/parse_bench" "$(input "$1" "$2")" --repeat 3 --type $word --options HO,OW,MO
+    done
+  done
+fi
+
+# --- RECON: a folder of the generated 837P and 835 (the 835's CLP01 are the
+# 837's CLM01, so its payments answer the claims), at 10 MB each and at the
+# full size: input MB/s and peak memory; time and memory grow with the files
+# (every match is a hash look-up) ---------------------------------------------
+if [ -x "$build/ardentix" ] && [ -x /usr/bin/time ]; then
+  for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    folder="$data/recon_${mb}mb"
+    mkdir -p "$folder"
+    ln -sf "$(input 837p "$mb")" "$folder/claims.x12"
+    ln -sf "$(input 835 "$mb")" "$folder/remit.x12"
+    echo "-- RECON, 837P and 835 of ${mb} MB each"
+    (cd "$data" && /usr/bin/time -f "%e %M" "$build/ardentix" RECON "$folder" "recon_${mb}mb" OW,MO \
+      2>&1 >/dev/null | tail -1) |
+      awk -v mb="$mb" '{ printf "  %.2f s  %.1f MB/s  peak %.1f MB\n", $1, 2 * mb / $1, $2 / 1024 }'
+  done
+fi

@@ -13,6 +13,7 @@
 #include "parse/driver.h"
 #include "printing/form_control.h"
 #include "printing/register.h"
+#include "recon/recon_register.h"
 #include "remit/remit_register.h"
 #include "server/server_mode.h"
 #include "shell/error_trap.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   transactions::RegisterStatus(registry);
   remit::RegisterRemit(registry);
   printing::RegisterPrinting(registry);
+  recon::RegisterRecon(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {

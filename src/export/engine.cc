@@ -151,6 +151,7 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
   switch (format) {
     case ExportFormat::kCsv:
     case ExportFormat::kXml:
+    case ExportFormat::kJson:
       for (const std::string& name : fields) {
         const CatalogueRow* row = catalogue.Find(name);
         plan.names.push_back(name);
@@ -334,7 +335,8 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
       }
     }
     if (!unattended && FileExists(target) &&
-        (format == ExportFormat::kCsv || format == ExportFormat::kXml)) {
+        (format == ExportFormat::kCsv || format == ExportFormat::kXml ||
+         format == ExportFormat::kJson)) {
       if (!ui.AskYesNo(target + " already exists. Overwrite it?", "Overwite File?", false)) {
         return not_written("the existing file was kept");
       }
@@ -347,8 +349,9 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   WriterOptions wo;
   wo.header = header;
   wo.separator = separator;
-  wo.column_limit =
-      traits.csv_column_limit && format == ExportFormat::kCsv ? settings.max_field_count : 0;
+  wo.column_limit = traits.csv_column_limit && RowFormat(format) == ExportFormat::kCsv
+                        ? settings.max_field_count
+                        : 0;
   wo.append = placement.append;
   wo.joined_part = placement.joined_part;
   wo.drop_first_line = placement.drop_first_line;
@@ -402,7 +405,8 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   log.insert(log.end(), check.notes.begin(), check.notes.end());
 
   RowRequest rows;
-  rows.format = format;
+  // JSON Lines carry the comma-separated rows: the family is asked for those.
+  rows.format = RowFormat(format);
   rows.names = plan.names;
   rows.service_lines = options.Has(OptionWord::kSL);
   rows.filter_field = options.filter_field;
@@ -414,7 +418,7 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   // The cleaner of each step for this format; values are cleaned in place.
   std::array<Cleaner, kValueSteps> cleaner_of{};
   for (std::size_t step = 0; step < kValueSteps; ++step) {
-    cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(format)];
+    cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(RowFormat(format))];
   }
   ExportRow row;
   while (status && source->Next(row)) {

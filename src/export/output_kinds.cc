@@ -19,6 +19,8 @@ const std::vector<OutputKind>& BuiltInOutputKinds() {
        "dBASE table export of the mapped fields"},
       {"ODBC", " - Parse ODBC.", M::kExport, "ODBC", Writes::kExport, "", "", F::kOdbc,
        "export into the ODBC table DESTINATION (DSN:TABLE)"},
+      {"JSON", " - Parse JSON.", M::kExport, "JSON", Writes::kExport, "", "", F::kJson,
+       "JSON Lines export of the mapped fields (one object per row, as the CSV rows)"},
       {"TXT", " - Parse TXT.", M::kReportText, "TXT", Writes::kDriverText, ".txt", ".txt",
        std::nullopt, "readable text report"},
       {"HTM", " - Parse HTML.", M::kReportHtml, "htm", Writes::kDriverText, ".htm", ".htm",
@@ -60,18 +62,22 @@ std::optional<ExportFormat> FormatFromParseType(std::string_view parse_type) {
 }
 
 std::string_view FormatCode(ExportFormat format) {
-  static constexpr std::string_view kCodes[] = {"A", "B", "C", "D"};
+  static constexpr std::string_view kCodes[] = {"A", "B", "C", "D", "E"};
   return kCodes[static_cast<int>(format)];
 }
 
 std::string_view FormatExtension(ExportFormat format) {
-  static constexpr std::string_view kExtensions[] = {"csv", "xml", "dbf", ""};
+  static constexpr std::string_view kExtensions[] = {"csv", "xml", "dbf", "", "jsonl"};
   return kExtensions[static_cast<int>(format)];
 }
 
 std::string_view FormatWord(ExportFormat format) {
-  static constexpr std::string_view kWords[] = {"CSV", "XML", "DBF", "ODBC"};
+  static constexpr std::string_view kWords[] = {"CSV", "XML", "DBF", "ODBC", "JSON"};
   return kWords[static_cast<int>(format)];
+}
+
+ExportFormat RowFormat(ExportFormat format) {
+  return format == ExportFormat::kJson ? ExportFormat::kCsv : format;
 }
 
 namespace {

@@ -35,8 +35,8 @@
 
 namespace ardentix {
 
-enum class ExportFormat : std::uint8_t { kCsv = 0, kXml = 1, kDbf = 2, kOdbc = 3 };
-inline constexpr std::size_t kExportFormats = 4;
+enum class ExportFormat : std::uint8_t { kCsv = 0, kXml = 1, kDbf = 2, kOdbc = 3, kJson = 4 };
+inline constexpr std::size_t kExportFormats = 5;
 
 enum class Writes { kExport, kDriverText, kPdfDocument, kHandlerFiles, kSourceTool, kNone };
 
@@ -57,13 +57,18 @@ struct OutputKind {
 // The built-in kinds, in the order --help lists them.
 const std::vector<OutputKind>& BuiltInOutputKinds();
 
-// "A" comma-separated, "B" XML, "C" dBASE, "D" ODBC (any letter case).
+// "A" comma-separated, "B" XML, "C" dBASE, "D" ODBC, "E" JSON Lines (any
+// letter case).
 std::optional<ExportFormat> FormatFromCode(std::string_view code);
 // The export format of a PARSETYPE word (any letter case, blanks ignored).
 std::optional<ExportFormat> FormatFromParseType(std::string_view parse_type);
-std::string_view FormatCode(ExportFormat format);       // "A".."D"
-std::string_view FormatExtension(ExportFormat format);  // "csv", "xml", "dbf", ""
-std::string_view FormatWord(ExportFormat format);       // "CSV", "XML", "DBF", "ODBC"
+std::string_view FormatCode(ExportFormat format);       // "A".."E"
+std::string_view FormatExtension(ExportFormat format);  // "csv", "xml", "dbf", "", "jsonl"
+std::string_view FormatWord(ExportFormat format);       // "CSV", "XML", "DBF", "ODBC", "JSON"
+// The format whose rows a format writes. JSON Lines carry the comma-separated
+// rows (the same columns, value cleaners, SL and FILTER= rules), written as
+// objects; every other format is its own.
+ExportFormat RowFormat(ExportFormat format);
 
 // The file an unattended export writes (the rule above). `digit_prefix`
 // puts "a_" in front of a dBASE file name that begins with a digit.

@@ -136,6 +136,7 @@ Placement OutputSession::Place(const x12::ParseSpec& part_spec, std::size_t part
   const bool first = !out.started;
   switch (format_) {
     case ExportFormat::kCsv:
+    case ExportFormat::kJson:
       if (merge) {
         p.append = true;
       } else if (!first) {

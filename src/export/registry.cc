@@ -1,5 +1,7 @@
 #include "export/registry.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "export/export_dialog.h"
 #include "export/output_session.h"
@@ -43,6 +45,16 @@ const OutputKind* Registry::FindKind(std::string_view word) const {
     if (k.word == word) return &k;
   }
   return nullptr;
+}
+
+void Registry::AddWholeSourceTool(std::string word, SourceTool tool) {
+  whole_source_words_.push_back(word);
+  AddSourceTool(std::move(word), std::move(tool));
+}
+
+bool Registry::TakesWholeSource(std::string_view word) const {
+  return std::find(whole_source_words_.begin(), whole_source_words_.end(), word) !=
+         whole_source_words_.end();
 }
 
 const SourceTool* Registry::ToolFor(std::string_view word) const {

@@ -69,6 +69,11 @@ class Registry {
   void AddOutputKind(OutputKind kind);
   // The tool of a kSourceTool kind.
   void AddSourceTool(std::string word, SourceTool tool);
+  // A tool that takes the whole SOURCE at once (a folder, or a file that
+  // lists files) instead of each X12 file of it: the driver calls it once,
+  // with the source as given.
+  void AddWholeSourceTool(std::string word, SourceTool tool);
+  bool TakesWholeSource(std::string_view word) const;
   void SetPickers(std::shared_ptr<x12::PartPickers> pickers) { pickers_ = std::move(pickers); }
 
   const x12::HandlerTable& handlers() const { return handlers_; }
@@ -89,6 +94,7 @@ class Registry {
   std::vector<std::pair<std::vector<std::string>, const ExportFamily*>> families_;
   std::vector<OutputKind> kinds_;
   std::vector<std::pair<std::string, SourceTool>> tools_;
+  std::vector<std::string> whole_source_words_;
   std::shared_ptr<x12::PartPickers> pickers_;
 };
 

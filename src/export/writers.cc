@@ -133,6 +133,7 @@ std::unique_ptr<OutputWriter> MakeOutputWriter(std::string_view format_code) {
   if (code == "A") return MakeCsvWriter();
   if (code == "B") return MakeXmlWriter();
   if (code == "C") return MakeDbfWriter();
+  if (code == "E") return MakeJsonWriter();
   if (code == "D") {
     if (!OdbcWriterAvailable()) return std::make_unique<MissingOdbcWriter>();
     return MakeOdbcWriter();

@@ -1,6 +1,6 @@
 # The output writers: comma-separated, XML, dBASE and, when unixODBC is
 # installed, ODBC. Included by this folder's CMakeLists.txt.
-set(ARDENTIX_WRITER_SOURCES writers.cc writer_file.cc csv_writer.cc xml_writer.cc dbf_writer.cc
+set(ARDENTIX_WRITER_SOURCES writers.cc writer_file.cc csv_writer.cc json_writer.cc xml_writer.cc dbf_writer.cc
     odbc_writer_common.cc)
 
 option(ARDENTIX_ODBC "Build the ODBC writer (needs unixODBC)" ON)

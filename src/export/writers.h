@@ -1,5 +1,5 @@
 // Output writers of the mapped exports: comma-separated text (format "A"),
-// XML ("B"), dBASE III tables ("C") and ODBC tables ("D").
+// XML ("B"), dBASE III tables ("C"), ODBC tables ("D") and JSON Lines ("E").
 //
 // A writer is opened on a target with the export's columns, receives the
 // rows in order and is closed:
@@ -195,7 +195,7 @@ class OutputWriter {
   std::string failure_;
 };
 
-// The writer of a format code "A", "B", "C" or "D" (upper or lower case);
+// The writer of a format code "A", "B", "C", "D" or "E" (upper or lower case);
 // nullptr for any other code. Without ODBC support in the build, "D" gives a
 // writer whose Open fails with the reason.
 std::unique_ptr<OutputWriter> MakeOutputWriter(std::string_view format_code);
@@ -203,6 +203,7 @@ std::unique_ptr<OutputWriter> MakeCsvWriter();
 std::unique_ptr<OutputWriter> MakeXmlWriter();
 std::unique_ptr<OutputWriter> MakeDbfWriter();
 std::unique_ptr<OutputWriter> MakeOdbcWriter();
+std::unique_ptr<OutputWriter> MakeJsonWriter();
 // True when this build has the ODBC writer.
 bool OdbcWriterAvailable();
 

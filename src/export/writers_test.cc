@@ -41,9 +41,9 @@ TEST(ValueCleaners, BlankTheirCharactersAndKeepTheLength) {
 }
 
 TEST(WriterFactory, OneWriterPerFormatCode) {
-  for (const char* code : {"A", "B", "C", "D", "a", "b"})
+  for (const char* code : {"A", "B", "C", "D", "E", "a", "b", "e"})
     EXPECT_NE(MakeOutputWriter(code), nullptr) << code;
-  EXPECT_EQ(MakeOutputWriter("E"), nullptr);
+  EXPECT_EQ(MakeOutputWriter("F"), nullptr);
   EXPECT_EQ(MakeOutputWriter(""), nullptr);
 }
 
@@ -172,6 +172,70 @@ TEST(CsvWriter, AppendingKeepsTheFileAndWritesTheHeaderOnlyOnce) {
   EXPECT_EQ(ReadBytes(out), "N\r\n1\r\n2\r\n");
 }
 
+// ---- JSON Lines ------------------------------------------------------------------
+
+TEST(JsonWriter, OneObjectPerRowKeysInColumnOrderValuesEscaped) {
+  TempDir dir;
+  WriterOptions o;
+  o.header = true;  // JSON objects name their keys: no header line
+  const std::string out = dir / "x.jsonl";
+  ASSERT_TRUE(Export(*MakeOutputWriter("E"), out, Columns({{"B", 1}, {"A\"Q", 1}, {"", 1}}),
+                     {{"SMITH, JR", "say \"hi\"\\", "\t\x01\x7f\xc9"}, {"", "", ""}}, o));
+  EXPECT_EQ(ReadBytes(out),
+            "{\"B\":\"SMITH, JR\",\"A\\\"Q\":\"say \\\"hi\\\"\\\\\","
+            "\"\":\"\\u0009\\u0001\\u007f\\u00c9\"}\r\n"
+            "{\"B\":\"\",\"A\\\"Q\":\"\",\"\":\"\"}\r\n");
+}
+
+// Every byte value, in a key and in a value, must come out as a line that
+// python3's json module and jq read back to the Latin-1 text it stood for.
+TEST(JsonWriter, EveryByteReadsBackThroughPythonAndJq) {
+  TempDir dir;
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string out = dir / "bytes.jsonl";
+  ASSERT_TRUE(Export(*MakeOutputWriter("E"), out, std::vector<WriterColumn>{{all, 1}, {"N", 1}},
+                     {{all, "2"}}, {}));
+  WriteBytes(dir / "want.txt", all);
+  const std::string check =
+      "import json,sys\n"
+      "want=open(sys.argv[2],'rb').read().decode('latin-1')\n"
+      "lines=open(sys.argv[1],'rb').read().split(b'\\r\\n')\n"
+      "assert lines[-1]==b'' and len(lines)==2\n"
+      "o=json.loads(lines[0])\n"
+      "assert list(o)==[want,'N'] and o[want]==want and o['N']=='2'\n";
+  WriteBytes(dir / "check.py", check);
+  const testing::CommandResult py =
+      testing::Run("python3 " + testing::ShellQuote(dir / "check.py") + " " +
+                   testing::ShellQuote(out) + " " + testing::ShellQuote(dir / "want.txt"));
+  EXPECT_EQ(py.status, 0) << py.output;
+  if (!testing::HaveProgram("jq")) {
+    std::cerr << "jq not installed: JSON Lines not checked with jq\n";
+    return;
+  }
+  const testing::CommandResult jq = testing::Run("jq -e -r '.N' " + testing::ShellQuote(out));
+  EXPECT_EQ(jq.status, 0) << jq.output;
+  EXPECT_EQ(jq.output, "2\n");
+}
+
+TEST(JsonWriter, AppendingAddsLinesAndAJoinedPartNeedsItsOutput) {
+  TempDir dir;
+  WriterOptions o;
+  o.append = true;
+  const std::string out = dir / "merged.jsonl";
+  ASSERT_TRUE(Export(*MakeOutputWriter("E"), out, Columns({{"N", 1}}), {{"1"}}, o));
+  ASSERT_TRUE(Export(*MakeOutputWriter("E"), out, Columns({{"N", 1}}), {{"2"}}, o));
+  EXPECT_EQ(ReadBytes(out), "{\"N\":\"1\"}\r\n{\"N\":\"2\"}\r\n");
+  WriterOptions joined;
+  joined.joined_part = true;
+  ASSERT_TRUE(Export(*MakeOutputWriter("E"), out, Columns({{"N", 1}}), {{"3"}}, joined));
+  EXPECT_EQ(ReadBytes(out), "{\"N\":\"1\"}\r\n{\"N\":\"2\"}\r\n{\"N\":\"3\"}\r\n");
+  const WriterStatus s =
+      Export(*MakeOutputWriter("E"), dir / "none.jsonl", Columns({{"N", 1}}), {{"1"}}, joined);
+  EXPECT_FALSE(s);
+  EXPECT_THAT(s.reason, HasSubstr("does not exist"));
+}
+
 // ---- XML -------------------------------------------------------------------------
 
 struct EncodingCase {
@@ -254,7 +318,7 @@ TEST(XmlWriter, AppendingAddsRecordsInsideTheRoot) {
 // ---- failures ---------------------------------------------------------------------
 
 TEST(WriterFailures, AnUnfinishedExportLeavesTheOldFileAsItWas) {
-  for (const char* format : {"A", "B"}) {
+  for (const char* format : {"A", "B", "E"}) {
     TempDir dir;
     const std::string out = dir / "old.out";
     WriteBytes(out, "OLD CONTENT");
@@ -278,7 +342,7 @@ TEST(WriterFailures, AnUnfinishedExportLeavesTheOldFileAsItWas) {
 
 TEST(WriterFailures, OpenWriteAndCloseFailuresComeBackWithTheirReason) {
   TempDir dir;
-  for (const char* format : {"A", "B", "C"}) {
+  for (const char* format : {"A", "B", "C", "E"}) {
     auto w = MakeOutputWriter(format);
     const std::string missing = dir / "no/such/folder/x.out";
     WriterStatus s = w->Open(missing, kColumns, {});
@@ -291,7 +355,7 @@ TEST(WriterFailures, OpenWriteAndCloseFailuresComeBackWithTheirReason) {
     EXPECT_EQ(w->Close().reason, s.reason) << format;
   }
   if (std::filesystem::exists("/dev/full")) {
-    for (const char* format : {"A", "B"}) {
+    for (const char* format : {"A", "B", "E"}) {
       auto w = MakeOutputWriter(format);
       WriterStatus s = Export(*w, "/dev/full", kColumns, {kXmlRows[0]}, {});
       ASSERT_FALSE(s) << format;

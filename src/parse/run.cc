@@ -395,6 +395,8 @@ ParseOutcome Run::Go() {
     } else {
       Source(spec_.source_file, [this] { SplitIsa(); });
     }
+  } else if (registry_.TakesWholeSource(kind_->word)) {
+    Source(spec_.source_file, [this, control] { RunSourceTool(control == 2); });
   } else if (control == 1) {
     Source(spec_.source_file, [this] { ProcessFile(false); });
   } else {

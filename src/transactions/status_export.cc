@@ -144,9 +144,11 @@ WriterStatus FixedCatalogueFamily::WriteLoopLayout(const ExportPart&, ExportForm
       return s;
     }
     case ExportFormat::kOdbc:
+    case ExportFormat::kJson:
       break;
   }
-  return WriterStatus::Fail("the X12 loop layout has no ODBC form");
+  return WriterStatus::Fail("the X12 loop layout has no " + std::string(FormatWord(format)) +
+                            " form");
 }
 
 StatusExportFamily::StatusExportFamily()
