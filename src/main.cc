@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "claims/register.h"
+#include "create/register.h"
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   viewer::RegisterViewer(registry);
   utilities::RegisterDeid(registry);
   transactions::RegisterStatus(registry);
+  create::RegisterCreate(registry);
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto text = shell::InformationalText(args, registry)) {
