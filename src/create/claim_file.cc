@@ -1,9 +1,13 @@
 #include "create/claim_file.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "common/number.h"
+#include "common/text.h"
 #include "create/status_request.h"
+#include "x12/access.h"
 
 namespace ardentix::create {
 
@@ -21,8 +25,13 @@ class EnvelopeCopier {
     const std::string_view id = list_.Id(i);
     if (id == "ISA") {
       Close();
-      interchange_ = std::string(list_.Element(i, 13));
+      interchange_ = NineDigitControl(list_.Element(i, 13));
       open_interchange_ = true;
+      WriteIsa(i);
+      return;
+    } else if (id == "HL") {
+      WriteHl(i);
+      return;
     } else if (id == "GS") {
       CloseGroup();
       group_ = std::string(list_.Element(i, 6));
@@ -34,6 +43,9 @@ class EnvelopeCopier {
       set_start_ = w_.count();
       open_set_ = true;
       ++sets_;
+      hl_count_ = 0;
+      last_billing_.clear();
+      last_subscriber_.clear();
     } else if (id == "SE") {
       CloseSet();
       return;
@@ -44,7 +56,8 @@ class EnvelopeCopier {
       Close();
       return;
     }
-    w_.Raw(list_.Text(i));
+    // Blanks a source puts in front of its segments are not copied.
+    w_.Raw(TrimLeftBlanks(list_.Text(i)));
   }
 
   void Close() {
@@ -55,6 +68,45 @@ class EnvelopeCopier {
   }
 
  private:
+  // The source's ISA with every element at its fixed width (a source whose
+  // ISA is not 106 bytes still gives one that is).
+  void WriteIsa(std::size_t i) {
+    static constexpr std::size_t kWidths[] = {2, 10, 2, 10, 2, 15, 2, 15, 6, 4, 1, 5, 9, 1, 1, 1};
+    std::vector<std::string> elements = {"ISA"};
+    for (std::size_t e = 1; e <= 16; ++e) {
+      std::string v(list_.Element(i, e));
+      if (e == 13) v = interchange_;
+      if (e == 16) v = std::string(1, w_.delimiters().component);
+      elements.push_back(FixedWidth(v, kWidths[e - 1]));
+    }
+    w_.Segment(elements);
+  }
+
+  // HL levels are numbered from 1 in each set written, each under the
+  // level it stands under in the file written: a subscriber under the last
+  // billing provider, a patient under the last subscriber. A claim taken
+  // out of its file so keeps a whole chain.
+  void WriteHl(std::size_t i) {
+    const std::string_view level = list_.Element(i, 3);
+    const std::string id = Number(++hl_count_);
+    std::string parent;
+    if (level == "22") {
+      parent = last_billing_;
+    } else if (level == "23") {
+      parent = last_subscriber_;
+    } else if (level != "20") {
+      const auto it = renumbered_.find(std::string(list_.Element(i, 2)));
+      if (it != renumbered_.end()) parent = it->second;
+    }
+    if (level == "20") last_billing_ = id;
+    if (level == "22") last_subscriber_ = id;
+    renumbered_[std::string(list_.Element(i, 1))] = id;
+    std::vector<std::string> elements = {"HL", id, parent, std::string(level)};
+    const std::size_t count = x12::FieldCount(list_.Text(i), w_.delimiters().element) - 1;
+    for (std::size_t e = 4; e <= count; ++e) elements.emplace_back(list_.Element(i, e));
+    w_.Segment(elements);
+  }
+
   void CloseSet() {
     if (open_set_) w_.Segment({"SE", Number(w_.count() - set_start_ + 1), set_});
     open_set_ = false;
@@ -71,6 +123,9 @@ class EnvelopeCopier {
   std::string interchange_, group_, set_;
   std::size_t set_start_ = 0, sets_ = 0, groups_ = 0;
   bool open_interchange_ = false, open_group_ = false, open_set_ = false;
+  std::size_t hl_count_ = 0;
+  std::string last_billing_, last_subscriber_;
+  std::map<std::string, std::string> renumbered_;
 };
 
 std::size_t LastBefore(const x12::SegmentList& list, std::size_t from, std::string_view id) {
