@@ -128,32 +128,19 @@ class EnvelopeCopier {
   std::map<std::string, std::string> renumbered_;
 };
 
-std::size_t LastBefore(const x12::SegmentList& list, std::size_t from, std::string_view id) {
-  for (std::size_t i = from; i >= 1; --i) {
-    if (list.IdIs(i, id)) return i;
-  }
-  return 0;
-}
-
 void CopyUnit(EnvelopeCopier& copy, const ClaimSource& source, std::size_t unit) {
+  using Marker = ClaimSource::Marker;
   const x12::SegmentList& list = source.list();
   const RecordRange range = source.UnitRecords(unit);
   if (range.empty()) return;
-  const std::size_t st = SetStart(list, range.first);
-  if (const std::size_t isa = LastBefore(list, range.first, "ISA")) copy.Feed(isa);
-  if (const std::size_t gs = LastBefore(list, range.first, "GS")) copy.Feed(gs);
+  const std::size_t st = source.LastAtOrBefore(Marker::kSt, range.first);
+  if (const std::size_t isa = source.LastAtOrBefore(Marker::kIsa, range.first)) copy.Feed(isa);
+  if (const std::size_t gs = source.LastAtOrBefore(Marker::kGs, range.first)) copy.Feed(gs);
   if (st == 0) return;
-  std::size_t i = st;
-  for (; i < range.first && !list.IdIs(i, "HL"); ++i) copy.Feed(i);
+  for (std::size_t i = st; i < range.first && !list.IdIs(i, "HL"); ++i) copy.Feed(i);
   if (!IsHl(list, range.first, "20")) {
-    std::size_t billing = 0;
-    for (std::size_t j = range.first; j > st; --j) {
-      if (IsHl(list, j, "20")) {
-        billing = j;
-        break;
-      }
-    }
-    if (billing != 0) {
+    const std::size_t billing = source.LastAtOrBefore(Marker::kBilling, range.first);
+    if (billing > st) {
       copy.Feed(billing);
       for (std::size_t j = billing + 1; j < range.first && !list.IdIs(j, "HL"); ++j) copy.Feed(j);
     }

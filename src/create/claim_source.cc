@@ -16,6 +16,33 @@ ClaimSource::ClaimSource(const x12::SegmentList& list, const x12::ClaimIndex& in
   const bool numbered = list.FileClaimNo(first) != 0 || list.SetClaimNo(first) != 0 ||
                         list.InterchangeClaimNo(first) != 0;
   units_ = numbered ? index.size() : 0;
+  for (std::size_t i = 1; i <= list.size(); ++i) {
+    const std::string_view id = list.Id(i);
+    const auto at = static_cast<std::uint32_t>(i);
+    if (id == "ISA") markers_[static_cast<int>(Marker::kIsa)].push_back(at);
+    if (id == "GS") markers_[static_cast<int>(Marker::kGs)].push_back(at);
+    if (id == "ST") markers_[static_cast<int>(Marker::kSt)].push_back(at);
+    if (id == "SE") set_ends_.push_back(at);
+    if (IsHl(list, i, "20")) markers_[static_cast<int>(Marker::kBilling)].push_back(at);
+  }
+}
+
+std::size_t ClaimSource::LastAtOrBefore(Marker kind, std::size_t record) const {
+  const std::vector<std::uint32_t>& m = markers_[static_cast<int>(kind)];
+  const auto it = std::upper_bound(m.begin(), m.end(), record);
+  return it == m.begin() ? 0 : *(it - 1);
+}
+
+std::size_t ClaimSource::SetEndOf(std::size_t record) const {
+  const auto se = std::lower_bound(set_ends_.begin(), set_ends_.end(), record);
+  if (se == set_ends_.end()) return 0;
+  // An ST between the record and that SE opens another set.
+  const std::size_t next_st = [&] {
+    const std::vector<std::uint32_t>& st = markers_[static_cast<int>(Marker::kSt)];
+    const auto it = std::upper_bound(st.begin(), st.end(), record);
+    return it == st.end() ? std::size_t{0} : std::size_t{*it};
+  }();
+  return next_st != 0 && next_st < *se ? 0 : *se;
 }
 
 std::size_t ClaimSource::ClaimsOf(std::size_t unit) const {
@@ -26,14 +53,11 @@ RecordRange ClaimSource::UnitRecords(std::size_t unit) const {
   if (unit == 0 || unit > units_) return {};
   const std::size_t first = index_[unit];
   std::size_t end = unit < units_ ? index_[unit + 1] : list_.size() + 1;
-  const std::size_t se = SetEnd(list_, first);
+  const std::size_t se = SetEndOf(first);
   if (se != 0 && se < end) end = se;
-  for (std::size_t i = first + 1; i < end; ++i) {
-    if (IsHl(list_, i, "20")) {
-      end = i;
-      break;
-    }
-  }
+  const std::vector<std::uint32_t>& billing = markers_[static_cast<int>(Marker::kBilling)];
+  const auto next = std::upper_bound(billing.begin(), billing.end(), first);
+  if (next != billing.end() && *next < end) end = *next;
   return {first, end - 1};
 }
 
@@ -51,21 +75,6 @@ std::string ClaimSource::Claim(std::string_view name, std::size_t unit, std::siz
 
 std::string ClaimSource::Header(std::string_view name, std::size_t unit) {
   return lookup_.HeaderValue(Bound(name), unit);
-}
-
-std::size_t SetEnd(const x12::SegmentList& list, std::size_t from) {
-  for (std::size_t i = from; i <= list.size(); ++i) {
-    if (list.IdIs(i, "SE")) return i;
-    if (i > from && list.IdIs(i, "ST")) return 0;
-  }
-  return 0;
-}
-
-std::size_t SetStart(const x12::SegmentList& list, std::size_t from) {
-  for (std::size_t i = std::min(from, list.size()); i >= 1; --i) {
-    if (list.IdIs(i, "ST")) return i;
-  }
-  return 0;
 }
 
 bool IsHl(const x12::SegmentList& list, std::size_t i, std::string_view level) {

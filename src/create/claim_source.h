@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "claims/claim_lookup.h"
 #include "claims/field_names.h"
@@ -42,6 +43,13 @@ class ClaimSource {
   const claims::ClaimLookup& lookup() const { return lookup_; }
 
   std::size_t Units() const { return units_; }
+
+  // The envelope and billing-provider records of the list, found once: the
+  // last record of a kind at or before `record` (0 when there is none), and
+  // the SE that ends the set holding `record` (0 when the set has none).
+  enum class Marker { kIsa, kGs, kSt, kBilling };
+  std::size_t LastAtOrBefore(Marker kind, std::size_t record) const;
+  std::size_t SetEndOf(std::size_t record) const;
   // CLM segments of a unit, at least 1.
   std::size_t ClaimsOf(std::size_t unit) const;
   RecordRange UnitRecords(std::size_t unit) const;
@@ -59,14 +67,12 @@ class ClaimSource {
   claims::UserFieldTable user_fields_;
   claims::ClaimLookup lookup_;
   std::size_t units_ = 0;
+  std::vector<std::uint32_t> markers_[4];
+  std::vector<std::uint32_t> set_ends_;
   std::unordered_map<std::string, const claims::BoundField*> bound_;
   std::deque<claims::BoundField> fields_;
 };
 
-// The record of the set's SE at or after `from` (0 when there is none), and
-// of the ST at or before it.
-std::size_t SetEnd(const x12::SegmentList& list, std::size_t from);
-std::size_t SetStart(const x12::SegmentList& list, std::size_t from);
 // Whether record i is an HL with HL03 = level.
 bool IsHl(const x12::SegmentList& list, std::size_t i, std::string_view level);
 

@@ -41,9 +41,12 @@ fs::path Folder(const x12::DispatchContext& part) {
 }
 
 // Writes one file; false (with the failure shown) when it could not be.
-bool Write(x12::DispatchContext& part, const fs::path& file, std::string_view text) {
+// Files of one claim each are many and small: they are not flushed one by
+// one.
+bool Write(x12::DispatchContext& part, const fs::path& file, std::string_view text,
+           bool sync = true) {
   std::string error;
-  if (WriteFileReplacing(file, text, &error)) return true;
+  if (WriteFileReplacing(file, text, &error, sync)) return true;
   part.run.ui.Message(error.empty() ? "Cfile <ERROR> FC-Write # " + file.string() : error, "Error",
                       ui::MessageIcon::kStop);
   return false;
@@ -78,7 +81,7 @@ x12::PartOutcome CreateClaimFiles(x12::DispatchContext& part, RunFileNames& run_
     }
     text << kCrLf;
     const fs::path file = folder / name;
-    if (Write(part, file, text.view())) {
+    if (Write(part, file, text.view(), false)) {
       outcome.outputs.push_back(file.string());
     } else {
       ++failed;
