@@ -16,6 +16,9 @@ ClaimSource::ClaimSource(const x12::SegmentList& list, const x12::ClaimIndex& in
   const bool numbered = list.FileClaimNo(first) != 0 || list.SetClaimNo(first) != 0 ||
                         list.InterchangeClaimNo(first) != 0;
   units_ = numbered ? index.size() : 0;
+  // A part cut from a file of several sets can carry an index entry for
+  // the envelope after its last unit; a unit begins at an HL.
+  while (units_ > 0 && !list.IdIs(index[units_], "HL")) --units_;
   for (std::size_t i = 1; i <= list.size(); ++i) {
     const std::string_view id = list.Id(i);
     const auto at = static_cast<std::uint32_t>(i);

@@ -8,14 +8,20 @@
 
 #include <sstream>
 
+#include "common/files.h"
+#include "common/test_folder.h"
 #include "common/text.h"
 #include "create/acknowledgment_file.h"
 #include "create/claim_file.h"
 #include "create/claim_source.h"
 #include "create/create_test_support.h"
+#include "create/register.h"
 #include "create/status_request.h"
 #include "create/validate.h"
+#include "parse/driver.h"
 #include "transactions/acknowledgment_data.h"
+#include "ui/headless.h"
+#include "ui/meter.h"
 #include "x12/test_support.h"
 
 namespace ardentix::create {
@@ -126,6 +132,51 @@ TEST(CreateCorpus, ClaimFilesRequestsAndAcknowledgments) {
   EXPECT_GT(split, 40u);
   EXPECT_GT(accepted, 30u);
   std::printf("837 samples: %zu, split: %zu, clean and accepted: %zu\n", files, split, accepted);
+}
+
+// Through the driver, which hands the handler one part (set) at a time:
+// every file written holds a claim, and together they hold every claim.
+TEST(CreateCorpus, ClaimFilesThroughTheDriver) {
+  const fs::path root = ARDENTIX_SAMPLES_DIR;
+  if (!fs::is_directory(root / "files")) GTEST_SKIP() << "sample folder " << root << " is absent";
+  Registry registry;
+  RegisterCreate(registry);
+  ui::HeadlessUi ui(nullptr);
+  ui.meters().SetOff(true);
+  std::size_t runs = 0;
+  for (const auto& [name, cells] : x12::testing::ReadManifest(root / "MANIFEST.tsv")) {
+    if (x12::testing::Cell(cells, "transaction_ST01").find("837") == std::string_view::npos)
+      continue;
+    const x12::X12File file = x12::LoadX12File(root / "files" / name);
+    if (!file.found_interchange || file.list.FileClaimNo(file.index[1]) == 0) continue;
+    SCOPED_TRACE(name);
+    TestFolder work;
+    parse::ParseRequest request;
+    request.type = "837";
+    request.source = (root / "files" / name).string();
+    request.destination = work.path().string();
+    request.working_folder = work.path();
+    const parse::ParseOutcome outcome = parse::RunParse(request, registry, ui);
+    std::vector<std::string> expected, together;
+    for (std::size_t i = 1; i <= file.list.size(); ++i) {
+      if (file.list.IdIs(i, "CLM")) expected.emplace_back(TrimLeftBlanks(file.list.Text(i)));
+    }
+    for (const std::string& created : outcome.created) {
+      std::vector<std::string> claims;
+      const std::string text = ReadWholeFile(created).value_or("");
+      for (const auto& s : Parse(text).segments) {
+        if (s[0] != "CLM") continue;
+        std::string t;
+        for (std::size_t i = 0; i < s.size(); ++i) t += (i ? std::string(1, text[3]) : "") + s[i];
+        claims.push_back(t);
+      }
+      EXPECT_FALSE(claims.empty()) << created << " holds no claim";
+      together.insert(together.end(), claims.begin(), claims.end());
+    }
+    EXPECT_EQ(together, expected);
+    ++runs;
+  }
+  EXPECT_GT(runs, 40u);
 }
 
 }  // namespace

@@ -164,18 +164,32 @@ x12::PartOutcome CreateAcknowledgmentFile(x12::DispatchContext& part) {
   return WriteWholeFile(part, WholeFileOutput(part.spec, ".997"), "997", text.view());
 }
 
-x12::PartOutcome CreateHl7File(x12::DispatchContext& part) {
-  ClaimSource source(part.list, part.index, part.run.ini);
-  ui::ScopedMeter meter(part.run.ui, "Creating HL7 files ", "Please Stand By..");
-  std::ostringstream text;
-  const std::time_t now = part.run.Now();
-  std::size_t messages = 0;
-  for (std::size_t c = 1; c <= source.Units(); ++c) {
-    meter.Update(c, source.Units());
-    messages += BuildHl7Text(text, source, now, c, messages + 1);
+std::string& Hl7Collector::For(const RunContext& run, const std::string& file, std::size_t part) {
+  if (run_ != &run || file_ != file || part == 1) {
+    run_ = &run;
+    file_ = file;
+    text_.clear();
+    messages = 0;
   }
-  if (source.Units() == 0) return x12::PartOutcome::Nothing("no claims in " + part.file_name);
-  return WriteWholeFile(part, WholeFileOutput(part.spec, ".hl7"), "HL7", text.view());
+  return text_;
+}
+
+x12::PartOutcome CreateHl7File(x12::DispatchContext& part, Hl7Collector& collected) {
+  std::string& text = collected.For(part.run, part.file_name, part.part);
+  {
+    ClaimSource source(part.list, part.index, part.run.ini);
+    ui::ScopedMeter meter(part.run.ui, "Creating HL7 files ", "Please Stand By..");
+    std::ostringstream out;
+    const std::time_t now = part.run.Now();
+    for (std::size_t c = 1; c <= source.Units(); ++c) {
+      meter.Update(c, source.Units());
+      collected.messages += BuildHl7Text(out, source, now, c, collected.messages + 1);
+    }
+    text += out.view();
+  }
+  if (part.part < part.parts) return x12::PartOutcome::Done();
+  if (collected.messages == 0) return x12::PartOutcome::Nothing("no claims in " + part.file_name);
+  return WriteWholeFile(part, WholeFileOutput(part.spec, ".hl7"), "HL7", text);
 }
 
 }  // namespace ardentix::create

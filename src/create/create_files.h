@@ -1,6 +1,8 @@
 // The file-creation modes of an 837 source: the handlers the dispatcher
 // calls for the type words 837 (mode 110), 276 (111), 835 (113) and HL7
-// (114), each handed the whole file once.
+// (114). The acknowledgment is handed the whole file once; the others are
+// handed each part (interchange or set) in turn, as the claim lookup reads
+// claims of one set.
 //
 //   110, 111  one file per claim unit: CLAIMID + ".837" (".276"), or "Claim"
 //             + the claim number when the claim has none, in DESTINATION
@@ -24,6 +26,7 @@
 #ifndef ARDENTIX_CREATE_CREATE_FILES_H_
 #define ARDENTIX_CREATE_CREATE_FILES_H_
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,9 +46,22 @@ class RunFileNames {
   claims::ClaimFileNames names_;
 };
 
+// The HL7 messages of the parts of one file, written when its last part
+// has been read.
+class Hl7Collector {
+ public:
+  std::string& For(const RunContext& run, const std::string& file, std::size_t part);
+  std::size_t messages = 0;
+
+ private:
+  const RunContext* run_ = nullptr;
+  std::string file_;
+  std::string text_;
+};
+
 x12::PartOutcome CreateClaimFiles(x12::DispatchContext& part, RunFileNames& names);
 x12::PartOutcome CreateAcknowledgmentFile(x12::DispatchContext& part);
-x12::PartOutcome CreateHl7File(x12::DispatchContext& part);
+x12::PartOutcome CreateHl7File(x12::DispatchContext& part, Hl7Collector& collected);
 
 // The text of one claim's 837 file and 276 request, for the "Create 837"
 // and "Create 276" buttons of the claim windows (claims/claim_files.h names

@@ -141,6 +141,50 @@ TEST(WholeFileRun, FindingsGoToTempLog) {
                                ": segment 56 (SE): SE01 says 50 segments; the set has 54\r\n"));
 }
 
+// One interchange of two sets: the second set's claims are named and
+// built from their own set.
+std::string TwoSets() {
+  std::string text = Interchange(FixtureBody());
+  const std::size_t st = text.find("ST*837*");
+  const std::size_t ge = text.find("GE*1*7~");
+  std::string second = text.substr(st, ge - st);
+  for (const char* id : {"C001", "C002", "C003", "C004"}) {
+    second.replace(second.find(id), 4, std::string("D") + (id + 1));
+  }
+  second.replace(second.find("ST*837*0001"), 11, "ST*837*0002");
+  second.replace(second.find("*0001~", second.find("SE*")), 6, "*0002~");
+  text.insert(ge, second);
+  text.replace(text.find("GE*1*7~"), 7, "GE*2*7~");
+  return text;
+}
+
+TEST(ClaimFilesRun, EverySetOfAFile) {
+  TestFolder work, out;
+  const fs::path source = work / "two.837";
+  WriteWholeFile(source, TwoSets());
+  const WordRun r = RunWord(work.path(), "837", source.string(), out.path().string());
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> names;
+  for (const std::string& c : r.created) names.push_back(fs::path(c).filename().string());
+  EXPECT_THAT(names,
+              ElementsAre("C001.837", "C002.837", "C004.837", "D001.837", "D002.837", "D004.837"));
+  const Parsed p = ExpectValidInterchange(Read(out / "D004.837"), "D004.837");
+  EXPECT_THAT(SegmentsOf(p, "ST"), ElementsAre("ST*837*0002*005010X222A1"));
+  EXPECT_THAT(SegmentsOf(p, "CLM"), ElementsAre(HasSubstr("CLM*D004*75")));
+
+  const WordRun hl7 = RunWord(work.path(), "HL7", source.string());
+  EXPECT_EQ(hl7.status, 0);
+  EXPECT_THAT(hl7.created, ElementsAre((work / "two.hl7").string()));
+  const std::string text = Read(work / "two.hl7");
+  EXPECT_THAT(text, HasSubstr("|DFT^P03^DFT_P03|8|P|2.5\r"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("|DFT^P03^DFT_P03|9|")));
+
+  const WordRun ack = RunWord(work.path(), "835", source.string());
+  EXPECT_EQ(ack.status, 0);
+  EXPECT_THAT(Read(work / "two.997"), HasSubstr("AK2*837*0001*005010X222A1~IK5*A~AK2*837*0002*"
+                                                "005010X222A1~IK5*A~AK9*A*2*2*2~"));
+}
+
 TEST(WholeFileRun, Hl7File) {
   TestFolder work;
   const fs::path source = work / "claims.837";
