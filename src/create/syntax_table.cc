@@ -81,7 +81,23 @@ constexpr bool Sorted() {
 }
 static_assert(Sorted(), "the table is searched by halves");
 
+// The table's ids as numbers, in the table's order by number.
+struct KeyIndex {
+  std::array<std::pair<std::uint32_t, const SegmentSyntax*>, kTable.size()> entries;
+  KeyIndex() {
+    for (std::size_t i = 0; i < kTable.size(); ++i) entries[i] = {IdKey(kTable[i].id), &kTable[i]};
+    std::sort(entries.begin(), entries.end());
+  }
+};
+
 }  // namespace
+
+const SegmentSyntax* FindSegmentSyntax(std::uint32_t key) {
+  static const KeyIndex index;
+  const auto it = std::lower_bound(index.entries.begin(), index.entries.end(), key,
+                                   [](const auto& e, std::uint32_t k) { return e.first < k; });
+  return it != index.entries.end() && it->first == key && key != 0 ? it->second : nullptr;
+}
 
 const SegmentSyntax* FindSegmentSyntax(std::string_view id) {
   const auto it =

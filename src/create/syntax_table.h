@@ -17,8 +17,18 @@ struct SegmentSyntax {
   std::span<const std::uint16_t> lengths;  // per element from 1; may be shorter
 };
 
+// A segment id of up to four characters as one number (0 for a longer id),
+// so that ids are told apart with one integer compare.
+constexpr std::uint32_t IdKey(std::string_view id) {
+  if (id.size() > 4) return 0;
+  std::uint32_t key = 0;
+  for (char c : id) key = (key << 8) | static_cast<unsigned char>(c);
+  return key;
+}
+
 // nullptr for an id the 837 does not use.
 const SegmentSyntax* FindSegmentSyntax(std::string_view id);
+const SegmentSyntax* FindSegmentSyntax(std::uint32_t key);
 std::span<const SegmentSyntax> SegmentSyntaxTable();
 
 }  // namespace ardentix::create

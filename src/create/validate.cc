@@ -95,16 +95,21 @@ class Validator {
   }
 
  private:
+  // Elements are short: a plain byte loop splits them faster than a
+  // library search per element.
   void Split(std::size_t i) {
     elements_.clear();
     const std::string_view text = list_.Text(i);
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t at = text.find(d_.element, from);
-      elements_.push_back(text.substr(from, at == std::string_view::npos ? text.npos : at - from));
-      if (at == std::string_view::npos) break;
-      from = at + 1;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char separator = d_.element;
+    const char* start = begin;
+    for (const char* p = begin; p != end; ++p) {
+      if (*p != separator) continue;
+      elements_.emplace_back(start, static_cast<std::size_t>(p - start));
+      start = p + 1;
     }
+    elements_.emplace_back(start, static_cast<std::size_t>(end - start));
   }
   std::string_view E(std::size_t n) const {
     return n < elements_.size() ? elements_[n] : std::string_view();
@@ -134,17 +139,27 @@ class Validator {
 
   void Visit(std::size_t i) {
     const std::string_view id = list_.Id(i);
+    const std::uint32_t key = IdKey(id);
     Split(i);
-    if (id == "ISA") return StartInterchange(i);
-    if (id == "IEA") return EndInterchange(i);
-    if (id == "GS") return StartGroup(i);
-    if (id == "GE") return EndGroup(i);
-    if (id == "ST") return StartSet(i);
+    switch (key) {
+      case IdKey("ISA"):
+        return StartInterchange(i);
+      case IdKey("IEA"):
+        return EndInterchange(i);
+      case IdKey("GS"):
+        return StartGroup(i);
+      case IdKey("GE"):
+        return EndGroup(i);
+      case IdKey("ST"):
+        return StartSet(i);
+      default:
+        break;
+    }
     if (set_ == nullptr) return;
     ++position_;
-    if (id == "SE") return EndSet(i);
-    Syntax(i, id);
-    Structure(i, id);
+    if (key == IdKey("SE")) return EndSet(i);
+    Syntax(i, id, key);
+    Structure(i, key);
   }
 
   // ---- envelope ----------------------------------------------------------
@@ -276,7 +291,7 @@ class Validator {
     claims_.clear();
     current_level_ = SIZE_MAX;
     claim_id_.clear();
-    Syntax(i, "ST");
+    Syntax(i, "ST", IdKey("ST"));
   }
 
   void SetCode(const std::string& code) {
@@ -291,7 +306,7 @@ class Validator {
                      [](const Finding& a, const Finding& b) { return a.position < b.position; });
     if (i != 0) {
       claim_id_.clear();
-      Syntax(i, "SE");
+      Syntax(i, "SE", IdKey("SE"));
     }
     const bool segment_errors =
         std::any_of(set_->findings.begin(), set_->findings.end(),
@@ -319,8 +334,8 @@ class Validator {
   }
 
   // ---- syntax ------------------------------------------------------------
-  void Syntax(std::size_t i, std::string_view id) {
-    const SegmentSyntax* syntax = FindSegmentSyntax(id);
+  void Syntax(std::size_t i, std::string_view id, std::uint32_t key) {
+    const SegmentSyntax* syntax = FindSegmentSyntax(key);
     if (syntax == nullptr) {
       set_->findings.push_back(
           Make(i, "1", "\"" + std::string(id) + "\" is not a segment of an 837"));
@@ -343,12 +358,12 @@ class Validator {
         ElementFinding(i, e, "5", v,
                        "value is " + Num(v.size()) + " characters long; at most " + Num(most));
         ++reported;
-      } else if (v.find(d_.component) != std::string_view::npos) {
+      } else if (std::find(v.begin(), v.end(), d_.component) != v.end()) {
         ElementFinding(i, e, "6", v, "the component separator stands in a simple element");
         ++reported;
       }
     }
-    if (id == "DTP" && count >= 3) {
+    if (key == IdKey("DTP") && count >= 3) {
       const std::string_view format = E(2), date = E(3);
       const bool ok = format == "D8" ? date.size() == 8 && AllDigits(date)
                       : format == "RD8"
@@ -362,17 +377,17 @@ class Validator {
   }
 
   // ---- structure ---------------------------------------------------------
-  void Structure(std::size_t i, std::string_view id) {
-    if (id == "HL") return HlSegment(i);
+  void Structure(std::size_t i, std::uint32_t key) {
+    if (key == IdKey("HL")) return HlSegment(i);
     Level* level = current_level_ == SIZE_MAX ? nullptr : &levels_[current_level_];
-    if (id == "NM1" && level != nullptr) {
+    if (key == IdKey("NM1") && level != nullptr) {
       const std::string_view who = E(1);
       if (who == "85") level->billing_name = true;
       if (who == "IL") level->insured = true;
       if (who == "PR") level->payer = true;
-    } else if (id == "SBR" && level != nullptr) {
+    } else if (key == IdKey("SBR") && level != nullptr) {
       level->sbr = true;
-    } else if (id == "CLM") {
+    } else if (key == IdKey("CLM")) {
       ClaimSeen c;
       c.record = i;
       c.position = position_;
@@ -387,10 +402,11 @@ class Validator {
           break;
         }
       }
-    } else if ((id == "SV1" || id == "SV2" || id == "SV3") && !claims_.empty()) {
+    } else if ((key == IdKey("SV1") || key == IdKey("SV2") || key == IdKey("SV3")) &&
+               !claims_.empty()) {
       ClaimSeen& c = claims_.back();
       ++c.lines;
-      c.lines_sum += Decimal::ParseLeading(E(id == "SV2" ? 3 : 2));
+      c.lines_sum += Decimal::ParseLeading(E(key == IdKey("SV2") ? 3 : 2));
     }
   }
 
