@@ -141,6 +141,15 @@ if [ -x "$build/bench/parse_bench" ]; then
   done
 fi
 
+# --- CHECK and the per-claim 837 split against the plain pass and the load;
+# a 10 MB file and the full size: the time per MB must stay the same --------
+if [ -x "$build/bench/create_bench" ]; then
+  for mb in $(printf '%s\n' 10 "$size" | sort -un); do
+    echo "-- CHECK and 837 split 837p ${mb} MB"
+    "$build/bench/create_bench" "$(input 837p "$mb")" --repeat 3
+  done
+fi
+
 # --- block reading (FILEREADBLOCK=): XML of one 837P file of 5 MB and of
 # 20 MB in blocks of 1,000 and of 50,000 bytes. The time must grow with the
 # file, not with the number of blocks (about 4 times for 4 times the bytes).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "claims/register.h"
+#include "create/register.h"
 #include "export/export_837.h"
 #include "export/registry.h"
 #include "parse/driver.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   viewer::RegisterViewer(registry);
   utilities::RegisterDeid(registry);
   transactions::RegisterStatus(registry);
+  create::RegisterCreate(registry);
   remit::RegisterRemit(registry);
   printing::RegisterPrinting(registry);
   recon::RegisterRecon(registry);

@@ -4,6 +4,7 @@
 
 #include "claims/claim_listing.h"
 #include "claims/claims_report.h"
+#include "create/create_files.h"
 #include "printing/register.h"
 #include "viewer/report_format.h"
 #include "viewer/segment_listing.h"
@@ -49,6 +50,8 @@ ClaimActions ProgramClaimActions() {
     printing::PrintRunListing(run, lines, title);
   };
   actions.cms1500 = printing::PrintClaimForms;
+  actions.claim_837_text = create::Claim837Text;
+  actions.claim_276_text = create::Claim276Text;
   actions.view_data = [](x12::DispatchContext& part) {
     viewer::SegmentListingRequest request;
     request.file_name = part.file_name;

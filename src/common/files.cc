@@ -96,7 +96,8 @@ bool WriteWholeFile(const fs::path& file, std::string_view bytes) {
   return AppendToFile(bytes, file, AppendMode::kCreate);
 }
 
-bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::string* error) {
+bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::string* error,
+                        bool sync) {
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   auto temp = MakeScratchFile(folder, "." + file.filename().string() + ".");
   if (!temp) {
@@ -108,7 +109,7 @@ bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::strin
   const int fd = ::open(temp->c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   bool ok = fd >= 0 && WriteAll(fd, bytes);
   if (fd >= 0) {
-    ok = (::fsync(fd) == 0) && ok;
+    if (sync) ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
   }
   if (ok && existed) ::chmod(temp->c_str(), st.st_mode & 07777);

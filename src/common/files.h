@@ -41,7 +41,12 @@ bool WriteWholeFile(const fs::path& file, std::string_view bytes);
 // Writes through a temporary file in the same folder and renames it over
 // `file`, so a crash never leaves a truncated file. Keeps the old mode
 // bits when the file existed.
-bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::string* error = nullptr);
+// `sync` false leaves out the flush to the disk before the rename: for runs
+// that write thousands of small files (one per claim), where a flush per
+// file would cost far more than the work; the file is still never seen
+// half written.
+bool WriteFileReplacing(const fs::path& file, std::string_view bytes, std::string* error = nullptr,
+                        bool sync = true);
 
 // Writes all of `bytes` at `offset` of the open file `fd`. False on a
 // failure, errno holding the reason.

@@ -832,15 +832,26 @@ void Run::Conclude(FileWork& work, bool folder_run) {
         }
       }
       return;
-    case Writes::kDriverText:
+    case Writes::kDriverText: {
       if (result.failed)
         Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
-      if (own) {
-        WriteDriverOutput(*own, folder_run && !TrimWhitespace(result.text).empty()
-                                    ? result.text + std::string(kCrLf)
-                                    : result.text);
+      // A handler that writes its own file (the acknowledgment or the HL7
+      // file of an 837) names it in its outcome and returns no text; it has
+      // logged a file it would not write.
+      bool handler_files = false;
+      for (const x12::PartOutcome& part : result.parts) {
+        for (const std::string& output : part.outputs) {
+          Created(output);
+          handler_files = true;
+        }
+      }
+      const bool no_text = TrimWhitespace(result.text).empty();
+      if (own && !(no_text && (handler_files || result.failed))) {
+        WriteDriverOutput(*own,
+                          folder_run && !no_text ? result.text + std::string(kCrLf) : result.text);
       }
       return;
+    }
     case Writes::kHandlerFiles: {
       if (result.failed)
         Fail(result.reason.empty() ? "a file could not be processed" : result.reason);
