@@ -1000,7 +1000,9 @@ bool Run::ConvertsInParallel() const {
       return (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
              !options.Has(OptionWord::kMF);
     case Writes::kDriverText:
-      return true;
+      // Reports only: the 835 and HL7 handlers may write files of their own
+      // and number what they write across the run's files.
+      return x12::IsReportMode(kind_->mode);
     case Writes::kPdfDocument:
       // With IC the handlers write a document per claim themselves.
       return !options.Has(OptionWord::kIC);

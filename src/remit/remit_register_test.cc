@@ -19,7 +19,7 @@ TEST(RemitRegistration, PrintButtonsOfTheListingPrintThroughTheListingPrinter) {
     const char* button;
     const char* text;  // what the printed lines hold
   };
-  const Case cases[] = {{"print_all", "Remittance Data Sheet"}, {"eob_all", "Serv. Date"}};
+  const Case cases[] = {{"print_all", "Billed Amount = 200"}, {"eob_all", "Serv. Date"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Registry registry;
@@ -37,7 +37,7 @@ TEST(RemitRegistration, PrintButtonsOfTheListingPrintThroughTheListingPrinter) {
     });
     ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("clipboard")); });
     x12::OpenRequest request;
-    request.file = RemitFixture().string();
+    request.file = testing::RemitFixture().string();
     request.dialog_folder = dir.path().string();
     request.mode = x12::DispatchMode::kView;
     const x12::OpenResult result = x12::OpenX12File(request, quiet.run);

@@ -41,8 +41,14 @@ std::string WithoutTimes(std::string text) {
   static const std::regex date("[0-9]{2}/[0-9]{2}/[0-9]{2,4}");
   static const std::regex elapsed("Elapsed [0-9.]+ seconds");
   static const std::regex pdf_date("\\(D:[0-9]{14}[^)]*\\)");
+  // The stamps of files made by the run: an HL7 message's, and the date and
+  // time pairs of an X12 envelope (ISA, GS, BHT).
+  static const std::regex stamp("[0-9]{14}");
+  static const std::regex x12_date_time("\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}");
   text = std::regex_replace(text, elapsed, "Elapsed <s> seconds");
   text = std::regex_replace(text, pdf_date, "(D:<when>)");
+  text = std::regex_replace(text, stamp, "<stamp>");
+  text = std::regex_replace(text, x12_date_time, "*<date>*<time>");
   text = std::regex_replace(text, clock, "<time>");
   return std::regex_replace(text, date, "<date>");
 }
