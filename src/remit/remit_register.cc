@@ -6,6 +6,7 @@
 #include "printing/register.h"
 #include "remit/remit_export.h"
 #include "remit/remit_handler.h"
+#include "transactions/status_register.h"
 #include "viewer/report_format.h"
 #include "viewer/segment_listing.h"
 
@@ -17,7 +18,9 @@ using x12::DispatchMode;
 using x12::ModeSet;
 
 transactions::WindowActions ActionsFor(x12::DispatchContext& context) {
-  transactions::WindowActions actions;
+  // The segment listing and the other buttons as the status windows have
+  // them; the report and the printed sheets are the remittance's own.
+  transactions::WindowActions actions = transactions::ActionsFor(context);
   // An EOB is as wide as a landscape page; the other sheets are portrait.
   actions.print_listing = [&context](std::string_view title,
                                      const std::vector<std::string>& lines) {
@@ -25,16 +28,6 @@ transactions::WindowActions ActionsFor(x12::DispatchContext& context) {
         title == "EOB" ? printing::Orientation::kLandscape : printing::Orientation::kPortrait;
     printing::PrintRunListing(context.run, lines, std::string(title), orientation, true,
                               context.dialog_folder);
-  };
-  actions.view_data = [&context](const x12::SegmentList& part) {
-    viewer::SegmentListingRequest request;
-    request.file_name = context.file_name;
-    request.list = &part;
-    request.delimiters = context.delimiters;
-    request.mode = DispatchMode::kView;
-    request.dialog_folder = context.dialog_folder;
-    request.clock = context.run.clock;
-    viewer::ShowSegmentListing(context.run.ui, request);
   };
   actions.format = [&context] {
     viewer::FormatRequest request;
