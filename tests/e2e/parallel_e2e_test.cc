@@ -41,16 +41,20 @@ std::string WithoutTimes(std::string text) {
   static const std::regex date("[0-9]{2}/[0-9]{2}/[0-9]{2,4}");
   static const std::regex elapsed("Elapsed [0-9.]+ seconds");
   static const std::regex pdf_date("\\(D:[0-9]{14}[^)]*\\)");
-  // The stamps of files made by the run: an HL7 message's, and the date and
-  // time pairs of an X12 envelope (ISA, GS, BHT).
-  static const std::regex stamp("[0-9]{14}");
-  static const std::regex x12_date_time("\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}");
   text = std::regex_replace(text, elapsed, "Elapsed <s> seconds");
   text = std::regex_replace(text, pdf_date, "(D:<when>)");
-  text = std::regex_replace(text, stamp, "<stamp>");
-  text = std::regex_replace(text, x12_date_time, "*<date>*<time>");
   text = std::regex_replace(text, clock, "<time>");
   return std::regex_replace(text, date, "<date>");
+}
+
+// The stamps of the X12 and HL7 files a run makes: an HL7 message's time,
+// and the date and time pairs of an envelope (ISA, GS, BHT). Only those
+// files are searched: the searches are slow on large texts.
+std::string WithoutStamps(std::string text) {
+  static const std::regex stamp("[0-9]{14}");
+  static const std::regex x12_date_time("\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}");
+  text = std::regex_replace(text, stamp, "<stamp>");
+  return std::regex_replace(text, x12_date_time, "*<date>*<time>");
 }
 
 // Every file under `folder` (relative name -> bytes without times).
@@ -58,7 +62,12 @@ std::map<std::string, std::string> Tree(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), folder).string()] = WithoutTimes(Read(entry.path()));
+    std::string text = WithoutTimes(Read(entry.path()));
+    const std::string extension = entry.path().extension().string();
+    for (const char* made : {".hl7", ".997", ".837", ".276", ".835"}) {
+      if (extension == made) text = WithoutStamps(std::move(text));
+    }
+    files[fs::relative(entry.path(), folder).string()] = std::move(text);
   }
   return files;
 }
@@ -148,7 +157,16 @@ class ParallelRun : public ::testing::Test {
 TEST_F(ParallelRun, EveryTypeWordGivesTheOneWorkerResult) {
   const std::vector<std::string> words = TypeWords();
   ASSERT_FALSE(words.empty());
-  for (const std::string& word : words) Compare(word, "");
+  // ARDENTIX_PARALLEL_WORDS=A,B,... keeps those words only (the
+  // ThreadSanitizer build of CI takes the words whose files go to workers).
+  const char* only = std::getenv("ARDENTIX_PARALLEL_WORDS");
+  for (const std::string& word : words) {
+    if (only != nullptr &&
+        ("," + std::string(only) + ",").find("," + word + ",") == std::string::npos) {
+      continue;
+    }
+    Compare(word, "");
+  }
 }
 
 // Read in blocks, the files' parts and blocks join as they do one at a time.
