@@ -4,76 +4,11 @@
 #include <vector>
 
 #include "common/text.h"
+#include "transactions/status_codes.h"
 
 namespace ardentix::claims {
 
 namespace {
-
-struct CodeText {
-  std::string_view code;
-  std::string_view text;
-};
-
-// Sorted by code (as texts) for the binary search.
-constexpr CodeText kSegmentErrors[] = {
-    {"1", "Unrecognized segment ID"},        {"2", "Unexpected segment"},
-    {"3", "Mandatory segment missing"},      {"4", "Loop occurs over maximum times"},
-    {"5", "Segment exceeds maximum use"},    {"6", "Segment not in defined transaction set"},
-    {"7", "Segment not in proper sequence"}, {"8", "Segment has data element errors"},
-};
-constexpr CodeText kElementErrors[] = {
-    {"1", "Mandatory data element missing"},
-    {"10", "Exclusion condition violated"},
-    {"2", "Conditional required data element missing"},
-    {"3", "Too many data elements"},
-    {"4", "Data element too short"},
-    {"5", "Data element too long"},
-    {"6", "Invalid character in data element"},
-    {"7", "Invalid code value"},
-    {"8", "Invalid date"},
-    {"9", "Invalid time"},
-};
-constexpr CodeText kSetErrors[] = {
-    {"1", "Transaction set not supported"},
-    {"10", "Reqested service unavailable"},
-    {"11", "Unknown recipiant"},
-    {"12", "Incorrect message length"},
-    {"13", "aithentification failed"},
-    {"15", "Unknown originator"},
-    {"16", "Syntax error"},
-    {"17", "Not supported"},
-    {"2", "Transaction set trailer missing"},
-    {"23", "Set control function unique error "},
-    {"24", "S3E segment missing"},
-    {"25", "S3S segment missing"},
-    {"26", "S4E segment missing"},
-    {"27", "S4S segment missing"},
-    {"3", "Header and trailer control numbers do not match"},
-    {"4", "Segment count is off"},
-    {"5", "One or more segments in error"},
-    {"6", "Set identifier in error"},
-    {"7", "Set control number error"},
-    {"8", "Authentification key unknown"},
-    {"9", "Encryption key unknown"},
-};
-
-template <std::size_t N>
-constexpr bool Sorted(const CodeText (&table)[N]) {
-  for (std::size_t i = 1; i < N; ++i) {
-    if (!(table[i - 1].code < table[i].code)) return false;
-  }
-  return true;
-}
-static_assert(Sorted(kSegmentErrors) && Sorted(kElementErrors) && Sorted(kSetErrors));
-
-template <std::size_t N>
-std::string_view Describe(const CodeText (&table)[N], std::string_view code) {
-  code = TrimBlanks(code);
-  const auto it =
-      std::lower_bound(std::begin(table), std::end(table), code,
-                       [](const CodeText& e, std::string_view c) { return e.code < c; });
-  return it != std::end(table) && it->code == code ? it->text : std::string_view();
-}
 
 // The description of a code, or the code itself when it has none.
 std::string NoteFor(std::string_view description, std::string_view code) {
@@ -124,9 +59,19 @@ std::vector<PartSet> SetsOf(const x12::SegmentList& part, std::string& last_grou
 
 }  // namespace
 
-std::string_view SegmentErrorText(std::string_view code) { return Describe(kSegmentErrors, code); }
-std::string_view ElementErrorText(std::string_view code) { return Describe(kElementErrors, code); }
-std::string_view SetErrorText(std::string_view code) { return Describe(kSetErrors, code); }
+// The claim listing reads the codes of a 997; a 999 uses the same ones for
+// what it shares with a 997.
+using transactions::AckKind;
+
+std::string_view SegmentErrorText(std::string_view code) {
+  return transactions::SegmentErrorDescription(TrimBlanks(code), AckKind::k997);
+}
+std::string_view ElementErrorText(std::string_view code) {
+  return transactions::ElementErrorText(TrimBlanks(code), AckKind::k997);
+}
+std::string_view SetErrorText(std::string_view code) {
+  return transactions::SetErrorText(TrimBlanks(code), AckKind::k997);
+}
 
 AckMatch MatchAcknowledgment(x12::SegmentList& part, const x12::SegmentList& ack) {
   AckMatch match;

@@ -283,8 +283,12 @@ std::string_view SetErrorText(std::string_view code, AckKind kind) {
 }
 
 std::string_view SegmentErrorText(std::string_view code, AckKind kind) {
-  const std::string_view text = Describe(kSegmentErrors, kSegmentErrors999, code, kind);
+  const std::string_view text = SegmentErrorDescription(code, kind);
   return text.empty() ? std::string_view("Error Code Not Set") : text;
+}
+
+std::string_view SegmentErrorDescription(std::string_view code, AckKind kind) {
+  return Describe(kSegmentErrors, kSegmentErrors999, code, kind);
 }
 
 std::string_view ElementErrorText(std::string_view code, AckKind kind) {

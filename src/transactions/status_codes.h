@@ -44,6 +44,8 @@ std::string_view AckCodeText(std::string_view code, AckKind kind);
 std::string_view SetErrorText(std::string_view code, AckKind kind);
 // AK304, IK304; any other value gives "Error Code Not Set".
 std::string_view SegmentErrorText(std::string_view code, AckKind kind);
+// AK304, IK304; empty for any other value.
+std::string_view SegmentErrorDescription(std::string_view code, AckKind kind);
 // AK403, IK403.
 std::string_view ElementErrorText(std::string_view code, AckKind kind);
 // TA104: "A" "Accepted", "E" "Accepted But Errors Were Noted", "R" "Rejected".
