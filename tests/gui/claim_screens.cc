@@ -39,17 +39,10 @@ using ardentix::gui::Save;
 
 int main(int argc, char** argv) {
   using namespace ardentix;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  fs::create_directories(out);
-  std::unique_ptr<ui::Ui> desktop = ui::desktop::OpenDesktop(argc, argv);
-  if (!desktop) {
-    std::printf("SKIP: no display\n");
-    return 77;
-  }
+  fs::path out;
+  int status = 0;
+  std::unique_ptr<ui::Ui> desktop = gui::StartScreens(argc, argv, &out, &status);
+  if (!desktop) return status;
   ui::SetCurrentUi(std::move(desktop));
   ui::Ui& ui = ui::CurrentUi();
 

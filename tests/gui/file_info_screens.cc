@@ -74,17 +74,10 @@ class ChoosingUi : public ui::Ui {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-    return 2;
-  }
-  const fs::path out = fs::absolute(argv[1]);
-  fs::create_directories(out);
-  std::unique_ptr<ui::Ui> desktop = ui::desktop::OpenDesktop(argc, argv);
-  if (!desktop) {
-    std::printf("SKIP: no display\n");
-    return 77;
-  }
+  fs::path out;
+  int status = 0;
+  std::unique_ptr<ui::Ui> desktop = gui::StartScreens(argc, argv, &out, &status);
+  if (!desktop) return status;
   const std::string file =
       std::string(ARDENTIX_SOURCE_DIR) + "/tests/data/deid/info_two_claims.x12";
   ChoosingUi ui(*desktop, file);
