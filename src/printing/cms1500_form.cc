@@ -105,6 +105,9 @@ struct Cms1500Claims::Impl {
   void Fill(const FormOptions& o, std::vector<FormPage>& pages);
   void Header(const FormOptions& o, FormPage& p);
   void Header1290(FormPage& p);
+  // The payer's address and box 1 (the program's X, "other" at
+  // `other_column`) with box 1a, alike in every revision.
+  void PayerAndBox1(FormPage& p, std::size_t other_column);
   void Boxes24(const FormOptions& o, FormPage& p, int first_line);
   void Bottom(const FormOptions& o, FormPage& p, bool last);
 };
@@ -192,8 +195,7 @@ void Cms1500Claims::Impl::Fill(const FormOptions& o, std::vector<FormPage>& page
   }
 }
 
-void Cms1500Claims::Impl::Header(const FormOptions& o, FormPage& p) {
-  // Payer.
+void Cms1500Claims::Impl::PayerAndBox1(FormPage& p, std::size_t other_column) {
   PutAt(p.Line(1), 35, V("PAYERNAME"));
   PutAt(p.Line(2), 35, V("PAYERADDR1"));
   const std::string addr2 = V("PAYERADDR2");
@@ -203,15 +205,19 @@ void Cms1500Claims::Impl::Header(const FormOptions& o, FormPage& p) {
   } else {
     PutAt(p.Line(3), 35, V("PAYERCITY") + ", " + V("PAYERSTATE") + " " + V("PAYERZIP"));
   }
-  // Box 1 and 1a.
   const std::string type = V("SUBCLMTYPECODE");
   const std::size_t box1 = Begins(type, "MB")   ? 0
                            : Begins(type, "MC") ? 7
                            : Begins(type, "CH") ? 14
                            : Begins(type, "VA") ? 23
-                                                : 44;
+                                                : other_column;
   PutAt(p.Line(7), box1, "X");
   PutAt(p.Line(7), 50, V("SUBID"));
+}
+
+void Cms1500Claims::Impl::Header(const FormOptions& o, FormPage& p) {
+  PayerAndBox1(p, 44);
+  const std::string type = V("SUBCLMTYPECODE");
 
   // Patient columns: the subscriber's when the patient is the subscriber and
   // has no name of its own.
@@ -337,23 +343,8 @@ void Cms1500Claims::Impl::Header(const FormOptions& o, FormPage& p) {
 }
 
 void Cms1500Claims::Impl::Header1290(FormPage& p) {
-  PutAt(p.Line(1), 35, V("PAYERNAME"));
-  PutAt(p.Line(2), 35, V("PAYERADDR1"));
-  const std::string addr2 = V("PAYERADDR2");
-  if (!TrimBlanks(addr2).empty()) {
-    PutAt(p.Line(3), 35, addr2);
-    PutAt(p.Line(4), 35, V("PAYERCITY") + V("PAYERSTATE") + V("PAYERZIP"));
-  } else {
-    PutAt(p.Line(3), 35, V("PAYERCITY") + ", " + V("PAYERSTATE") + " " + V("PAYERZIP"));
-  }
+  PayerAndBox1(p, 36);
   const std::string type = V("SUBCLMTYPECODE");
-  const std::size_t box1 = Begins(type, "MB")   ? 0
-                           : Begins(type, "MC") ? 7
-                           : Begins(type, "CH") ? 14
-                           : Begins(type, "VA") ? 23
-                                                : 36;
-  PutAt(p.Line(7), box1, "X");
-  PutAt(p.Line(7), 50, V("SUBID"));
 
   std::string relation = ToUpper(V("PATREL"));
   if (TrimBlanks(relation).empty()) relation = ToUpper(V("SUBREL"));
