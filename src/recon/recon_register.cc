@@ -98,6 +98,14 @@ SourceToolOutcome ReconSourceTool(SourceToolRequest& request) {
                     std::to_string(in.remittances.size()) + " payments, " +
                     std::to_string(unmatched) + " unmatched payment chains");
 
+  // A source with nothing to match writes nothing: an empty report would
+  // read as "all reconciled".
+  if (in.claims.empty() && in.remittances.empty()) {
+    outcome.status = Status::kFailed;
+    outcome.reason = source.string() + " holds no 837 claims or 835 payments to reconcile";
+    return outcome;
+  }
+
   const std::string destination(TrimBlanks(request.spec.destination_folder));
   fs::path base;
   if (destination.empty()) {

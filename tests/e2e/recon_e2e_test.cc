@@ -75,6 +75,19 @@ TEST(ReconE2e, AListOfFilesAndAMissingOne) {
   EXPECT_TRUE(HasStep(Read(dir / "parse.log"), "missing.835")) << Read(dir / "parse.log");
 }
 
+// A source without claims or payments says so and writes nothing.
+TEST(ReconE2e, NothingToReconcileIsNotAnEmptyReport) {
+  TempFolder dir;
+  fs::create_directories(dir / "empty");
+  Write(dir / "empty/readme.txt", "not an X12 file");
+  const Result r = RunProgram({"RECON", "empty", "out", "OW"}, dir.path());
+  EXPECT_EQ(r.exit_code, 3) << r.err;
+  EXPECT_NE(r.err.find("empty holds no 837 claims or 835 payments to reconcile"), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out.recon.csv"));
+  EXPECT_FALSE(fs::exists(dir / "out.recon.htm"));
+}
+
 // Every 837 and 835 file of the shared samples in one folder: the run ends
 // well and its rows are the claims (as the samples' manifest counts them)
 // plus the unmatched payment chains.
