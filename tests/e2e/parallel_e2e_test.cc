@@ -86,13 +86,19 @@ class ParallelRun : public ::testing::Test {
     source_ = root_ / "source";
     fs::create_directories(source_);
     if (fs::is_directory(samples)) {
-      // ARDENTIX_PARALLEL_SAMPLES=N takes the first N files by name (the
-      // ThreadSanitizer build of CI, whose program runs several times slower).
+      // ARDENTIX_PARALLEL_SAMPLES=N takes N files spread evenly over the
+      // sorted names, so every kind of file stays in the set (the sanitizer
+      // builds of CI, whose program runs several times slower).
       std::vector<fs::path> files;
       for (const auto& entry : fs::directory_iterator(samples)) files.push_back(entry.path());
       std::sort(files.begin(), files.end());
       if (const char* limit = std::getenv("ARDENTIX_PARALLEL_SAMPLES")) {
-        files.resize(std::min<std::size_t>(files.size(), std::strtoul(limit, nullptr, 10)));
+        const std::size_t keep = std::strtoul(limit, nullptr, 10);
+        if (keep > 0 && keep < files.size()) {
+          std::vector<fs::path> spread;
+          for (std::size_t i = 0; i < keep; ++i) spread.push_back(files[i * files.size() / keep]);
+          files = std::move(spread);
+        }
       }
       for (const fs::path& file : files) fs::create_symlink(file, source_ / file.filename());
     }
