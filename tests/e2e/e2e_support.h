@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -136,13 +135,20 @@ inline Result RunProgram(const std::vector<std::string>& args, const fs::path& f
 
 // The step messages of a parse log without their times.
 inline std::vector<std::string> Steps(const std::string& log) {
+  // A step line is "hh:mm:ss - text\r" with no other carriage return; the
+  // match is written out so the e2e tests need not compile <regex>.
+  auto is_step = [](const std::string& line) {
+    if (line.size() < 12 || line.back() != '\r' || line.compare(8, 3, " - ") != 0) return false;
+    for (int i : {0, 1, 3, 4, 6, 7}) {
+      if (line[i] < '0' || line[i] > '9') return false;
+    }
+    return line[2] == ':' && line[5] == ':' && line.find('\r') == line.size() - 1;
+  };
   std::vector<std::string> steps;
-  static const std::regex step("^[0-9]{2}:[0-9]{2}:[0-9]{2}( - .*)\r$");
   std::istringstream in(log);
   std::string line;
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, step)) steps.push_back(m[1].str());
+    if (is_step(line)) steps.push_back(line.substr(8, line.size() - 9));
   }
   return steps;
 }
