@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ardentix::dictionary {
 namespace {
 
+// A code and the text its lookup gives.
+struct Case {
+  const char* code;
+  const char* text;
+};
+
 TEST(AdjustmentCodes, LookupIsExactAndFallsBackToTheCode) {
-  struct Case {
-    const char* code;
-    const char* text;
-  };
   const Case cases[] = {
       {"1", "Deductible Amount"},
       {"10", "The diagnosis is inconsistent with the patient's gender."},
@@ -25,12 +28,38 @@ TEST(AdjustmentCodes, LookupIsExactAndFallsBackToTheCode) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ReasonText(c.code), c.text) << c.code;
-  EXPECT_EQ(RemarkText("M2"), "Not paid separately when the patient is an inpatient.");
-  EXPECT_EQ(RemarkText("N504"), "Incomplete/invalid Work Status Report.");
-  EXPECT_EQ(RemarkText("M1"),
-            "X-ray not taken within the past 12 months or near enough to the start of "
-            "treatment.");
-  EXPECT_EQ(RemarkText("N367"), "N367");
+}
+
+TEST(AdjustmentCodes, RemarkTextsOfWellKnownCodes) {
+  const Case cases[] = {
+      {"M1",
+       "X-ray not taken within the past 12 months or near enough to the start of "
+       "treatment."},
+      {"M2", "Not paid separately when the patient is an inpatient."},
+      {"N504", "Incomplete/invalid Work Status Report."},
+      {"M15",
+       "Separately billed services/tests have been bundled as they are considered "
+       "components of the same procedure. Separate payment is not allowed."},
+      {"MA130",
+       "Your claim contains incomplete and/or invalid information, and no appeal rights "
+       "are afforded because the claim is unprocessable. Please submit a new claim with "
+       "the complete/correct information."},
+      {"N130",
+       "Consult plan benefit documents/guidelines for information about restrictions "
+       "for this service."},
+      {"N362", "The number of Days or Units of Service exceeds our acceptable maximum."},
+      {"M52", "Missing/incomplete/invalid \"from\" date(s) of service."},
+      {"N50", "Missing/incomplete/invalid discharge information."},  // not N504
+      {"M144 ",
+       "Pre-/post-operative care payment is included in the allowance for the "
+       "surgery/procedure."},
+      // Not in the list: the code itself comes back.
+      {"N367", "N367"},
+      {"MA1", "MA1"},  // the list writes MA01
+      {"M145", "M145"},
+      {"N505", "N505"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemarkText(c.code), c.text) << c.code;
 }
 
 TEST(AdjustmentCodes, ListsHaveNoDuplicateKeys) {
@@ -53,6 +82,24 @@ TEST(AdjustmentCodes, ReasonListHoldsEveryCodeInListOrder) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(reasons[i].code, keys[i]);
     EXPECT_FALSE(reasons[i].description.empty()) << keys[i];
+  }
+}
+
+TEST(AdjustmentCodes, RemarkListHoldsEveryCodeInListOrder) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= 144; ++i) keys.push_back("M" + std::to_string(i));
+  for (int i = 1; i <= 134; ++i) keys.push_back((i < 10 ? "MA0" : "MA") + std::to_string(i));
+  for (int i = 1; i <= 504; ++i) {
+    if (i != 367) keys.push_back("N" + std::to_string(i));
+  }
+  const CodeList& remarks = RemarkCodes();
+  ASSERT_EQ(remarks.size(), 781u);
+  ASSERT_EQ(remarks.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(remarks[i].code, keys[i]);
+    const std::string_view text = remarks[i].description;
+    EXPECT_FALSE(text.empty()) << keys[i];
+    EXPECT_FALSE(text.front() == ' ' || text.back() == ' ') << keys[i];
   }
 }
 
