@@ -391,6 +391,13 @@ void RegisterPrinting(Registry& registry) {
   registry.AddSourceTool(std::string(kTextWord), FormTool);
   registry.AddHandler(
       {"837"}, x12::ModeSet{M::kFormPrint, M::kFormText, M::kFormPdf, M::kFormImage}, FormHandler);
+  // The export's printed listings ("Listing", "Fields", "Totals") are as wide
+  // as a landscape page.
+  registry.SetListingPrinter([](RunContext& run, std::string_view title,
+                                const std::vector<std::string>& lines,
+                                const std::string& dialog_folder) {
+    PrintRunListing(run, lines, std::string(title), Orientation::kLandscape, true, dialog_folder);
+  });
 }
 
 }  // namespace ardentix::printing

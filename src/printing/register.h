@@ -11,7 +11,9 @@
 //     as "test.pdf" in the working folder) and 108 (the forms as pictures,
 //     "test.bmp" and "test.tif" for the first form page, "test" + n +
 //     ".bmp" and ".tif" for page n, drawn by the desktop; other backends
-//     say that pictures need the desktop and the part fails).
+//     say that pictures need the desktop and the part fails);
+//   - the runs' listing printer: the export's printed "Listing", "Fields"
+//     and "Totals" through PrintRunListing in landscape.
 //
 // Print buttons of the windows (all take the run they belong to):
 //   PrintRunListing   "Send to:" and a listing of lines under a title;
