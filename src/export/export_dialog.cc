@@ -53,6 +53,15 @@ std::string HeaderLabel(const std::string& header_switch) {
   return header_switch == "HO" ? "Header in file is ON" : "Header in file is OFF";
 }
 
+// The request's printer, else the run's (the printing library's landscape
+// listing).
+ListingPrinter ListingPrinterOf(FieldSelection& s) {
+  if (s.request.printer || !s.run->listing_printer) return s.request.printer;
+  return [&s](std::string_view title, const std::vector<std::string>& lines) {
+    s.run->listing_printer(*s.run, title, lines, s.request.dialog_folder);
+  };
+}
+
 }  // namespace
 
 std::vector<std::string> SelectedFieldTexts(const FieldList& fields,
@@ -150,7 +159,7 @@ std::unique_ptr<ui::Dialog> BuildFieldSelectionDialog(FieldSelection& s, const s
       d.AddButton(p.id, p.caption, ui::Rect{p.x, 82, 40, 12});
       d.OnClick(p.id, [&s, page = p.page](ui::Dialog& dlg, const ui::Event&) {
         s.result.listing = PrintListing(*s.run, *s.family, *s.part, s.fields, s.catalogue, page,
-                                        s.request.printer);
+                                        ListingPrinterOf(s));
         dlg.Close(1);
       });
     }

@@ -40,7 +40,9 @@ struct ExportDialogRequest {
   std::string file_name;  // the source, as the dispatcher gives it
   std::string dialog_folder;
   ExportPurpose purpose = ExportPurpose::kExport;
-  // Listings: where the printed pages go (none: the lines are only returned).
+  // Listings: where the printed pages go; none: the run's listing printer
+  // (RunContext::listing_printer), and without that the lines are only
+  // returned.
   ListingPrinter printer;
 };
 

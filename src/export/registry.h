@@ -12,7 +12,9 @@
 //     export engine with it (ExportHandler below);
 //   - output kinds (new type words) and source tools (type words the driver
 //     runs on each source file without the dispatcher);
-//   - the dialog pickers of interactive runs.
+//   - the dialog pickers of interactive runs;
+//   - the printer of the export's printed listings (RunContext's
+//     listing_printer, copied into each run by whoever makes it).
 // A type word whose handler no library registered is "not available in this
 // version" (Answers).
 #ifndef ARDENTIX_EXPORT_REGISTRY_H_
@@ -75,9 +77,11 @@ class Registry {
   void AddWholeSourceTool(std::string word, SourceTool tool);
   bool TakesWholeSource(std::string_view word) const;
   void SetPickers(std::shared_ptr<x12::PartPickers> pickers) { pickers_ = std::move(pickers); }
+  void SetListingPrinter(RunListingPrinter printer) { listing_printer_ = std::move(printer); }
 
   const x12::HandlerTable& handlers() const { return handlers_; }
   x12::PartPickers* pickers() const { return pickers_.get(); }
+  const RunListingPrinter& listing_printer() const { return listing_printer_; }
   const std::vector<OutputKind>& kinds() const { return kinds_; }
   // The kind of a type word (upper case, exact); nullptr for an unknown word.
   const OutputKind* FindKind(std::string_view word) const;
@@ -96,6 +100,7 @@ class Registry {
   std::vector<std::pair<std::string, SourceTool>> tools_;
   std::vector<std::string> whole_source_words_;
   std::shared_ptr<x12::PartPickers> pickers_;
+  RunListingPrinter listing_printer_;
 };
 
 // The mode-109 handler of a family: the unattended export of ExportDialog,

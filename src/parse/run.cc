@@ -225,6 +225,7 @@ class Run {
     run_.clock = request.clock;
     run_.handlers = &registry.handlers();
     run_.pickers = registry.pickers();
+    run_.listing_printer = registry.listing_printer();
   }
 
   ParseOutcome Go();

@@ -122,6 +122,19 @@ ui::PrintJob FormPrintJob(const FormControl& control, const FormOptions& options
   return job;
 }
 
+ui::PrintJob FormImageJob(const FormControl& control) {
+  ui::PrintJob job = FormPrintJob(control, FormOptions{});
+  job.title = "test";
+  job.fonts = {FormFont('E')};  // Courier New 10
+  return job;
+}
+
+std::vector<std::string> FormImageFiles(const std::filesystem::path& folder, std::size_t page) {
+  const std::string stem =
+      page <= 1 ? "test" : "test" + FormatInteger(static_cast<std::int64_t>(page));
+  return {(folder / (stem + ".bmp")).string(), (folder / (stem + ".tif")).string()};
+}
+
 namespace {
 
 // The caption font of that size, added to the job the first time.

@@ -12,7 +12,12 @@
 //            letter page), first line at 0.30 of a line, shifted by the
 //            form.cfg offsets in printer dots, the artwork drawn under the
 //            text when ARTSWITCH is ON, in the font of option 29;
-//   image    not built here: the form image needs the desktop's drawing.
+//   image    the printer's pages (artwork unless ARTSWITCH is OFF, the
+//            form.cfg shifts) drawn by the ui layer as pictures of a letter
+//            page at 150 dots per inch, in Courier New 10, whose ten
+//            characters per inch fill the form's columns; each page of each
+//            claim gives "test.bmp" and "test.tif" (the first page) or
+//            "test" + n + ".bmp" and ".tif" (page n of the run).
 //
 // Every output prints every page of every claim (boxes 28 to 30 on each
 // claim's last page). FormRun walks the claims of a part in order and hands
@@ -21,8 +26,10 @@
 #define ARDENTIX_PRINTING_CMS1500_OUTPUTS_H_
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "print/pdf_writer.h"
 #include "printing/cms1500_form.h"
@@ -62,6 +69,13 @@ class FormPdf {
 // The print job of the printer output (pages added with AddFormPrintPage).
 ui::PrintJob FormPrintJob(const FormControl& control, const FormOptions& options);
 void AddFormPrintPage(ui::PrintJob& job, const FormPage& page, bool artwork, FormRevision revision);
+
+// The job of the form image (pages added with AddFormPrintPage): the
+// printer's job in Courier New 10, titled "test".
+inline constexpr int kFormImageDotsPerInch = 150;
+ui::PrintJob FormImageJob(const FormControl& control);
+// The picture files of page `page` (from 1) of an image run in `folder`.
+std::vector<std::string> FormImageFiles(const std::filesystem::path& folder, std::size_t page);
 
 // The font of option letter 29 ("A" Courier New 8 ... "L" Sans Serif 12,
 // anything else Times New Roman 10).

@@ -15,6 +15,7 @@
 #include "printing/cms1500_outputs.h"
 #include "printing/form_control.h"
 #include "printing/register.h"
+#include "ui/headless.h"
 #include "ui/scripted.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
@@ -208,33 +209,41 @@ class Cms1500Printer : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // The forms of `unit` through PrintClaimForms on the scripted backend.
-  const ui::PrintJob& Print(std::size_t unit) {
+  // A viewing run over the fixture's set, on `ui`, in `folder`.
+  struct Part {
+    Part(ui::Ui& ui, const fs::path& folder, x12::DispatchMode mode)
+        : run(ui, reporter), context{run,
+                                     "form.x12",
+                                     folder.string(),
+                                     folder.string(),
+                                     loaded.set,
+                                     loaded.set.delimiters(),
+                                     loops,
+                                     checks,
+                                     "837",
+                                     lists,
+                                     mode,
+                                     loaded.index,
+                                     spec,
+                                     "5010"} {
+      run.base_folder = folder.string();
+      run.working_folder = folder;
+      run.clock = [] { return Valentine(); };
+    }
     Loaded loaded;
     SilentReporter reporter;
-    RunContext run(ui_, reporter);
-    run.base_folder = folder_.string();
-    run.working_folder = folder_;
-    run.clock = [] { return Valentine(); };
+    RunContext run;
     std::array<std::vector<std::string>, 12> lists;
     ini::CheckPairs checks;
     std::vector<std::string> loops;
     x12::ParseSpec spec;
-    x12::DispatchContext part{run,
-                              "form.x12",
-                              folder_.string(),
-                              folder_.string(),
-                              loaded.set,
-                              loaded.set.delimiters(),
-                              loops,
-                              checks,
-                              "837",
-                              lists,
-                              x12::DispatchMode::kView,
-                              loaded.index,
-                              spec,
-                              "5010"};
-    PrintClaimForms(part, unit);
+    x12::DispatchContext context;
+  };
+
+  // The forms of `unit` through PrintClaimForms on the scripted backend.
+  const ui::PrintJob& Print(std::size_t unit) {
+    Part part(ui_, folder_, x12::DispatchMode::kView);
+    PrintClaimForms(part.context, unit);
     EXPECT_FALSE(ui_.printed().empty());
     static const ui::PrintJob kNone;
     return ui_.printed().empty() ? kNone : ui_.printed().back();
@@ -288,36 +297,124 @@ TEST_F(Cms1500Printer, PreprintedFormsPrintNoArtworkAndTheOffsetsShiftTheJob) {
 
 TEST_F(Cms1500Printer, TheListingButtonAsksTheFormatFirst) {
   // "Cancel" on the format choice prints nothing.
-  Loaded loaded;
+  Part part(ui_, folder_, x12::DispatchMode::kView);
   ui_.PlayDialog([](ui::Dialog& d) { d.Close(0); });
-  SilentReporter reporter;
-  RunContext run(ui_, reporter);
-  run.base_folder = folder_.string();
-  std::array<std::vector<std::string>, 12> lists;
-  ini::CheckPairs checks;
-  std::vector<std::string> loops;
-  x12::ParseSpec spec;
-  x12::DispatchContext part{run,
-                            "form.x12",
-                            folder_.string(),
-                            folder_.string(),
-                            loaded.set,
-                            loaded.set.delimiters(),
-                            loops,
-                            checks,
-                            "837",
-                            lists,
-                            x12::DispatchMode::kView,
-                            loaded.index,
-                            spec,
-                            "5010"};
-  PrintClaimForms(part, 0);
+  PrintClaimForms(part.context, 0);
   EXPECT_TRUE(ui_.printed().empty());
   // "Print" prints every claim: three form pages.
   ui_.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("print")); });
-  PrintClaimForms(part, 0);
+  PrintClaimForms(part.context, 0);
   ASSERT_EQ(ui_.printed().size(), 1u);
   EXPECT_EQ(ui_.printed().back().pages.size(), 3u);
+}
+
+// Mode 108: the forms as pictures through the ui layer.
+class Cms1500Image : public Cms1500Printer {
+ protected:
+  // Runs mode 108 over the claims of `unit`, answering the format choice
+  // with `button` ("" closes it).
+  x12::PartOutcome Draw(std::size_t unit, const char* button = "bmp") {
+    Part part(ui_, folder_, x12::DispatchMode::kFormImage);
+    ui_.PlayDialog([button](ui::Dialog& d) {
+      if (*button != '\0') d.Fire(ui::Event::Click(button));
+    });
+    return unit == 0 ? FormHandler(part.context) : ClaimFormOutput(part.context, unit);
+  }
+  std::string File(std::string_view name) const { return (folder_ / name).string(); }
+};
+
+TEST_F(Cms1500Image, EveryFormPageGivesABitmapAndATiffNamedAfterItsPage) {
+  const x12::PartOutcome outcome = Draw(0);
+  ASSERT_EQ(outcome.status, x12::PartStatus::kDone) << outcome.reason;
+  EXPECT_TRUE(ui_.HasLine("images: test (3 pages)"));
+  ASSERT_EQ(ui_.imaged().size(), 1u);
+  const ui::ScriptedUi::Imaged& drawn = ui_.imaged()[0];
+  EXPECT_EQ(drawn.images.dots_per_inch, 150);
+  const std::vector<std::vector<std::string>> expected = {{File("test.bmp"), File("test.tif")},
+                                                          {File("test2.bmp"), File("test2.tif")},
+                                                          {File("test3.bmp"), File("test3.tif")}};
+  EXPECT_EQ(drawn.images.files, expected);
+  EXPECT_EQ(outcome.outputs,
+            (std::vector<std::string>{File("test.bmp"), File("test.tif"), File("test2.bmp"),
+                                      File("test2.tif"), File("test3.bmp"), File("test3.tif")}));
+  // The printer's grid and artwork, in Courier New 10 whatever option 29 says.
+  const ui::PrintJob& job = drawn.job;
+  EXPECT_EQ(job.rows, 66);
+  EXPECT_EQ(job.columns, 85);
+  ASSERT_FALSE(job.fonts.empty());
+  EXPECT_EQ(job.fonts[0].face, "Courier New");
+  EXPECT_EQ(job.fonts[0].points, 10);
+  ASSERT_EQ(job.pages.size(), 3u);
+  EXPECT_FALSE(job.pages[0].lines.empty());
+  EXPECT_TRUE(HasText(job.pages[0], "HEALTH INSURANCE CLAIM FORM"));
+  // Every filled slot of every form page is on its picture, at its row.
+  Loaded loaded;
+  FormOptions options = PrinterFormOptions("");
+  options.letters.clear();
+  options.today = Valentine();
+  const std::vector<FormPage> pages = PagesOf(loaded.claims, options);
+  ASSERT_EQ(pages.size(), job.pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::pair<double, std::string>> want;
+    std::vector<std::pair<double, std::string>> got;
+    for (int line = 1; line <= 61; ++line) {
+      if (!pages[p].Line(line).empty()) want.emplace_back(0.30 + (line - 1), pages[p].Line(line));
+    }
+    for (const ui::PageText& t : job.pages[p].texts) {
+      if (t.font == 0) got.emplace_back(t.row, t.text);
+    }
+    EXPECT_EQ(got, want) << "page " << p + 1;
+  }
+}
+
+TEST_F(Cms1500Image, EightServiceLinesGiveTwoPicturesWithTheTotalsOnTheSecond) {
+  const x12::PartOutcome outcome = Draw(1);
+  ASSERT_EQ(outcome.status, x12::PartStatus::kDone) << outcome.reason;
+  ASSERT_EQ(ui_.imaged().size(), 1u);
+  const ui::ScriptedUi::Imaged& drawn = ui_.imaged()[0];
+  ASSERT_EQ(drawn.job.pages.size(), 2u);
+  EXPECT_EQ(drawn.images.files.size(), 2u);
+  EXPECT_TRUE(HasText(drawn.job.pages[0], "99211"));
+  EXPECT_FALSE(HasText(drawn.job.pages[0], "800 00"));
+  EXPECT_TRUE(HasText(drawn.job.pages[1], "99218"));
+  EXPECT_TRUE(HasText(drawn.job.pages[1], "800 00"));
+}
+
+TEST_F(Cms1500Image, PreprintedFormsDrawNoArtworkAndTheShiftsCarryOver) {
+  FormControl control;
+  control.art_switch = "OFF";
+  control.vertical = "  9";
+  control.horizontal = " 15";
+  ASSERT_TRUE(WriteFormControl(folder_, control));
+  ASSERT_EQ(Draw(2).status, x12::PartStatus::kDone);
+  ASSERT_EQ(ui_.imaged().size(), 1u);
+  const ui::PrintJob& job = ui_.imaged()[0].job;
+  ASSERT_EQ(job.pages.size(), 1u);
+  EXPECT_TRUE(job.pages[0].lines.empty());
+  EXPECT_FALSE(HasText(job.pages[0], "HEALTH INSURANCE CLAIM FORM"));
+  EXPECT_TRUE(HasText(job.pages[0], "CLAIM002"));
+  EXPECT_EQ(job.shift_down_dots, 9);
+  EXPECT_EQ(job.shift_right_dots, 15);
+}
+
+TEST_F(Cms1500Image, CancelDrawsNothingAndWithoutTheDesktopThePartFails) {
+  const x12::PartOutcome cancelled = Draw(0, "");
+  EXPECT_EQ(cancelled.status, x12::PartStatus::kNothingToDo);
+  EXPECT_TRUE(ui_.imaged().empty());
+
+  // An unattended run: no question, and the backend says why no picture
+  // was written; the part fails with that reason.
+  ui::HeadlessUi headless(nullptr);
+  std::vector<std::string> logged;
+  headless.SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
+  Part part(headless, folder_, x12::DispatchMode::kFormImage);
+  const x12::PartOutcome outcome = FormHandler(part.context);
+  EXPECT_TRUE(outcome.failed());
+  EXPECT_EQ(outcome.reason, ui::kImagesNeedTheDesktop);
+  EXPECT_TRUE(outcome.outputs.empty());
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0], "test: " + std::string(ui::kImagesNeedTheDesktop));
+  EXPECT_FALSE(fs::exists(folder_ / "test.bmp"));
 }
 
 }  // namespace

@@ -283,7 +283,47 @@ x12::PartOutcome PdfForms(x12::DispatchContext& part, std::size_t unit) {
   return done;
 }
 
-x12::PartOutcome FormOutput(x12::DispatchContext& part, std::size_t unit) {
+// Mode 108: the forms as pictures, one BMP and one TIFF per form page in
+// the working folder. A person is asked the picture format first ("Cancel"
+// stops); whatever the answer, both kinds are written, and no JPEG.
+x12::PartOutcome ImageForms(x12::DispatchContext& part, std::size_t unit) {
+  RunContext& run = part.run;
+  if (!run.ui.unattended() && SelectFormat(run.ui, 4).empty()) {
+    return x12::PartOutcome::Nothing("the form image was cancelled");
+  }
+  const FormControl control = ControlFor(run);
+  FormOptions options = PrinterFormOptions(run.ini);
+  options.letters.clear();  // the image reads no option letters
+  options.revision = control.revision;
+  options.today = run.Now();
+  ui::PrintJob job = FormImageJob(control);
+  Cms1500Claims claims(part.list, part.index, run.ini);
+  const FormRunCounts counts = FormRun(claims, unit, options, [&](const FormPage& page) {
+    AddFormPrintPage(job, page, control.artwork(), options.revision);
+  });
+  if (counts.pages == 0) return x12::PartOutcome::Nothing("no professional claim to draw");
+  ui::PageImages images;
+  images.dots_per_inch = kFormImageDotsPerInch;
+  for (std::size_t page = 1; page <= job.pages.size(); ++page) {
+    images.files.push_back(FormImageFiles(run.Folder(), page));
+  }
+  ui::ImageOutcome drawn = run.ui.DrawPageImages(job, images);
+  if (drawn.status != ui::ImageStatus::kWritten) {
+    if (drawn.status == ui::ImageStatus::kFailed) {
+      run.ui.Message(drawn.reason, "Error", ui::MessageIcon::kStop);
+    }
+    x12::PartOutcome failed = x12::PartOutcome::Failed(drawn.reason);
+    failed.outputs = std::move(drawn.written);
+    return failed;
+  }
+  x12::PartOutcome done = x12::PartOutcome::Done();
+  done.outputs = std::move(drawn.written);
+  return done;
+}
+
+}  // namespace
+
+x12::PartOutcome ClaimFormOutput(x12::DispatchContext& part, std::size_t unit) {
   switch (part.mode) {
     case x12::DispatchMode::kFormPrint:
       return PrinterForms(part, unit);
@@ -291,13 +331,13 @@ x12::PartOutcome FormOutput(x12::DispatchContext& part, std::size_t unit) {
       return TextForms(part, unit);
     case x12::DispatchMode::kFormPdf:
       return PdfForms(part, unit);
+    case x12::DispatchMode::kFormImage:
+      return ImageForms(part, unit);
     default:
       break;
   }
-  return x12::PartOutcome::Failed("the form image is not available in this version");
+  return x12::PartOutcome::Failed("not a claim-form mode");
 }
-
-}  // namespace
 
 fs::path FormFolder(const RunContext& run) {
   return run.base_folder.empty() ? run.Folder() : fs::path(run.base_folder);
@@ -337,7 +377,7 @@ void PrintClaimForms(x12::DispatchContext& part, std::size_t unit) {
   part.mode = mode;
 }
 
-x12::PartOutcome FormHandler(x12::DispatchContext& part) { return FormOutput(part, 0); }
+x12::PartOutcome FormHandler(x12::DispatchContext& part) { return ClaimFormOutput(part, 0); }
 
 void RegisterPrinting(Registry& registry) {
   using M = x12::DispatchMode;
@@ -351,6 +391,13 @@ void RegisterPrinting(Registry& registry) {
   registry.AddSourceTool(std::string(kTextWord), FormTool);
   registry.AddHandler(
       {"837"}, x12::ModeSet{M::kFormPrint, M::kFormText, M::kFormPdf, M::kFormImage}, FormHandler);
+  // The export's printed listings ("Listing", "Fields", "Totals") are as wide
+  // as a landscape page.
+  registry.SetListingPrinter([](RunContext& run, std::string_view title,
+                                const std::vector<std::string>& lines,
+                                const std::string& dialog_folder) {
+    PrintRunListing(run, lines, std::string(title), Orientation::kLandscape, true, dialog_folder);
+  });
 }
 
 }  // namespace ardentix::printing

@@ -8,8 +8,12 @@
 //     professional claims is logged and gets no output;
 //   - the 837 handlers of dispatch modes 105 (the forms on the printer),
 //     106 (the text forms, returned as the part's text) and 107 (the forms
-//     as "test.pdf" in the working folder); mode 108 (the form image) has
-//     no output in this version and says so.
+//     as "test.pdf" in the working folder) and 108 (the forms as pictures,
+//     "test.bmp" and "test.tif" for the first form page, "test" + n +
+//     ".bmp" and ".tif" for page n, drawn by the desktop; other backends
+//     say that pictures need the desktop and the part fails);
+//   - the runs' listing printer: the export's printed "Listing", "Fields"
+//     and "Totals" through PrintRunListing in landscape.
 //
 // Print buttons of the windows (all take the run they belong to):
 //   PrintRunListing   "Send to:" and a listing of lines under a title;
@@ -53,7 +57,10 @@ void PrintRunClaimSheets(RunContext& run, const std::vector<std::vector<std::str
 // choice "Print", "Form Control", "Cancel") on the printer.
 void PrintClaimForms(x12::DispatchContext& part, std::size_t unit);
 
-// The handler of modes 105 to 108 for an 837 part.
+// The output of the part's mode (105 to 108) for claim `unit` (0: every
+// claim of the part).
+x12::PartOutcome ClaimFormOutput(x12::DispatchContext& part, std::size_t unit);
+// The handler of modes 105 to 108 for an 837 part: every claim.
 x12::PartOutcome FormHandler(x12::DispatchContext& part);
 
 }  // namespace ardentix::printing

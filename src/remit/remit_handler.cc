@@ -33,7 +33,6 @@ HandlerResult ExportRemit(const HandlerInput& input, ExportPurpose purpose) {
   request.file_name = input.file_name;
   request.dialog_folder = input.dialog_folder;
   request.purpose = purpose;
-  request.printer = input.actions.print_listing;
   const ExportDialogResult result = ExportDialog(input.run, RemitExport(), PartOf(input), request);
   HandlerResult out;
   if (result.units == 0)

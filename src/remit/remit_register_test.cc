@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_folder.h"
+#include "printing/register.h"
 #include "remit/remit_test_support.h"
 #include "transactions/status_test_support.h"
 #include "ui/scripted.h"
@@ -44,6 +45,39 @@ TEST(RemitRegistration, PrintButtonsOfTheListingPrintThroughTheListingPrinter) {
     EXPECT_FALSE(result.failed) << result.reason;
     EXPECT_NE(ui.Clipboard().find(c.text), std::string::npos) << ui.Clipboard();
   }
+}
+
+// The listing's "Listing" button prints the export's listing page through
+// the listing printer the printing library registers: landscape, under the
+// page's title.
+TEST(RemitRegistration, TheExportListingPrintsInLandscapeThroughTheRegisteredPrinter) {
+  Registry registry;
+  viewer::RegisterViewer(registry);
+  RegisterRemit(registry);
+  printing::RegisterPrinting(registry);
+  TestFolder dir;
+  ui::ScriptedUi ui;
+  transactions::testing::QuietRun quiet(ui);
+  quiet.run.handlers = &registry.handlers();
+  quiet.run.listing_printer = registry.listing_printer();
+  quiet.run.working_folder = dir.path();
+  ui.PlayDialog([](ui::Dialog& d) {
+    d.Fire(ui::Event::Click("listing"));
+    d.Close();
+  });
+  ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("print")); });    // field selection
+  ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("printer")); });  // "Send to:"
+  x12::OpenRequest request;
+  request.file = testing::RemitFixture().string();
+  request.dialog_folder = dir.path().string();
+  request.mode = x12::DispatchMode::kView;
+  const x12::OpenResult result = x12::OpenX12File(request, quiet.run);
+  EXPECT_FALSE(result.failed) << result.reason;
+  ASSERT_EQ(ui.printed().size(), 1u);
+  const ui::PrintJob& job = ui.printed()[0];
+  EXPECT_EQ(job.title, "Preview Listing.");
+  EXPECT_TRUE(job.landscape);
+  EXPECT_EQ(job.columns, 120);
 }
 
 }  // namespace

@@ -66,4 +66,10 @@ bool HeadlessUi::Launch(LaunchKind, const std::string& target) {
   return false;
 }
 
+ImageOutcome HeadlessUi::DrawPageImages(const PrintJob& job, const PageImages& images) {
+  ImageOutcome outcome = Ui::DrawPageImages(job, images);
+  Say(Titled(job.title, outcome.reason));
+  return outcome;
+}
+
 }  // namespace ardentix::ui

@@ -28,6 +28,8 @@ class HeadlessUi : public Ui {
   std::unique_ptr<MeterView> ShowMeter(const std::string& caption,
                                        const std::string& title) override;
   bool Launch(LaunchKind kind, const std::string& target) override;
+  // Says that pictures need the desktop and writes none.
+  ImageOutcome DrawPageImages(const PrintJob& job, const PageImages& images) override;
   void SetClipboard(std::string_view text) override { clipboard_ = text; }
   std::string Clipboard() override { return clipboard_; }
 

@@ -20,6 +20,11 @@
 // Backends: the desktop shows the job in its print preview, from which the
 // person prints; the scripted backend records every job; unattended
 // backends have no printer, and callers write a PDF instead.
+//
+// Pictures: the pages of a job can be drawn as picture files instead
+// (PageImages): each page as on the printer, on white, at a fixed number of
+// dots per inch, which then are the dots of the job's shifts. Only the
+// desktop draws them; the other backends answer kNoDesktop.
 #ifndef ARDENTIX_UI_PRINT_JOB_H_
 #define ARDENTIX_UI_PRINT_JOB_H_
 
@@ -78,6 +83,27 @@ struct PrintJob {
 enum class PrintStatus {
   kPrinted,    // shown in the preview (and printed from there, or closed)
   kNoPrinter,  // no printer or no resolution: nothing was printed
+};
+
+// The picture files of a job's pages: page k (from 0) is written to every
+// name of files[k]; a name ending in ".bmp" becomes a Windows bitmap, one
+// ending in ".tif" or ".tiff" a TIFF (letter case ignored). Pages without
+// names are not drawn.
+struct PageImages {
+  int dots_per_inch = 150;
+  std::vector<std::vector<std::string>> files;
+};
+
+enum class ImageStatus {
+  kWritten,    // every file was written
+  kNoDesktop,  // this backend draws no pictures: nothing was written
+  kFailed,     // a file could not be written (`reason` names it)
+};
+
+struct ImageOutcome {
+  ImageStatus status = ImageStatus::kWritten;
+  std::string reason;
+  std::vector<std::string> written;  // the files written, in order
 };
 
 }  // namespace ardentix::ui

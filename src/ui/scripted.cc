@@ -159,6 +159,16 @@ PrintStatus ScriptedUi::Print(const PrintJob& job) {
   return PrintStatus::kPrinted;
 }
 
+ImageOutcome ScriptedUi::DrawPageImages(const PrintJob& job, const PageImages& images) {
+  imaged_.push_back({job, images});
+  Record("images: " + job.title + " (" + std::to_string(job.pages.size()) + " pages)");
+  ImageOutcome outcome;
+  for (std::size_t k = 0; k < job.pages.size() && k < images.files.size(); ++k) {
+    outcome.written.insert(outcome.written.end(), images.files[k].begin(), images.files[k].end());
+  }
+  return outcome;
+}
+
 void ScriptedUi::SetClipboard(std::string_view text) {
   clipboard_ = text;
   Record("clipboard: " + std::string(text));

@@ -64,6 +64,13 @@ class ScriptedUi : public Ui {
   // transcript). SetPrinter(false) makes the backend answer kNoPrinter.
   const std::vector<PrintJob>& printed() const { return printed_; }
   void SetPrinter(bool available) { printer_ = available; }
+  // Every picture request, drawn as the desktop would ("images: TITLE (N
+  // pages)" in the transcript); the files are not written.
+  struct Imaged {
+    PrintJob job;
+    PageImages images;
+  };
+  const std::vector<Imaged>& imaged() const { return imaged_; }
   // True when the script has been used up.
   bool ScriptDone() const {
     return answers_.empty() && files_.empty() && folders_.empty() && players_.empty();
@@ -80,6 +87,7 @@ class ScriptedUi : public Ui {
                                        const std::string& title) override;
   bool Launch(LaunchKind kind, const std::string& target) override;
   PrintStatus Print(const PrintJob& job) override;
+  ImageOutcome DrawPageImages(const PrintJob& job, const PageImages& images) override;
   void SetClipboard(std::string_view text) override;
   std::string Clipboard() override { return clipboard_; }
 
@@ -97,6 +105,7 @@ class ScriptedUi : public Ui {
   std::vector<FileChooserSpec> file_specs_;
   std::string clipboard_;
   std::vector<PrintJob> printed_;
+  std::vector<Imaged> imaged_;
   bool printer_ = true;
 };
 

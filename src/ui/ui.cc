@@ -20,6 +20,10 @@ std::unique_ptr<Ui>& Slot() {
 }
 }  // namespace
 
+ImageOutcome Ui::DrawPageImages(const PrintJob& /*job*/, const PageImages& /*images*/) {
+  return ImageOutcome{ImageStatus::kNoDesktop, std::string(kImagesNeedTheDesktop), {}};
+}
+
 Ui& CurrentUi() {
   auto& slot = Slot();
   if (!slot) slot = std::make_unique<HeadlessUi>();

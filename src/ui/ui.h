@@ -32,6 +32,10 @@ struct FileChooserSpec {
 
 enum class LaunchKind { kEditor, kBrowser, kViewer };
 
+// Why a backend without the desktop draws no pictures (DrawPageImages).
+inline constexpr std::string_view kImagesNeedTheDesktop =
+    "pictures of printed pages are drawn on the desktop only; no picture was written";
+
 // The window of the progress meter as a backend shows it.
 class MeterView {
  public:
@@ -81,6 +85,9 @@ class Ui {
   // Prints a job through the print preview (ui/print_job.h). Backends
   // without a printer answer kNoPrinter and print nothing.
   virtual PrintStatus Print(const PrintJob& /*job*/) { return PrintStatus::kNoPrinter; }
+  // Draws the pages of a job as picture files (ui/print_job.h), without a
+  // window. Backends without the desktop's drawing answer kNoDesktop.
+  virtual ImageOutcome DrawPageImages(const PrintJob& job, const PageImages& images);
 
   virtual void SetClipboard(std::string_view text) = 0;
   virtual std::string Clipboard() = 0;

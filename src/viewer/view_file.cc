@@ -14,6 +14,7 @@ void ViewFile(const Registry& registry, ui::Ui& ui, const std::string& file,
   run.ini = x12::ReadSettingsText(working_folder);
   run.handlers = &registry.handlers();
   run.pickers = registry.pickers();
+  run.listing_printer = registry.listing_printer();
   x12::OpenRequest request;
   request.file = file;
   request.dialog_folder = working_folder.string();

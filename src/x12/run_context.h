@@ -23,6 +23,10 @@
 //   output       the output of the source file being processed, when the
 //                run writes one (the export output module's session)
 //   pdf          the PDF document the run opened for its reports (mode 103)
+//   listing_printer  prints a listing of lines under a title, landscape (the
+//                export's printed "Listing", "Fields" and "Totals"); the
+//                printing library registers it and the run's maker copies
+//                it from the registry (empty: such listings are not printed)
 #ifndef ARDENTIX_X12_RUN_CONTEXT_H_
 #define ARDENTIX_X12_RUN_CONTEXT_H_
 
@@ -32,6 +36,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "x12/run_options.h"
 
@@ -72,6 +77,13 @@ class SilentReporter : public Reporter {
 
 using Clock = std::function<std::time_t()>;
 
+struct RunContext;
+// A listing of lines under a title, printed for a run; `dialog_folder` is
+// where a file destination's chooser starts.
+using RunListingPrinter =
+    std::function<void(RunContext& run, std::string_view title,
+                       const std::vector<std::string>& lines, const std::string& dialog_folder)>;
+
 struct RunContext {
   RunContext(ui::Ui& ui_backend, Reporter& run_reporter) : ui(ui_backend), reporter(run_reporter) {}
 
@@ -89,6 +101,7 @@ struct RunContext {
   x12::PartPickers* pickers = nullptr;
   OutputSession* output = nullptr;
   PdfWriter* pdf = nullptr;
+  RunListingPrinter listing_printer;
 
   std::time_t Now() const { return clock ? clock() : std::time(nullptr); }
   // The working folder as a folder to look in ("." when empty).

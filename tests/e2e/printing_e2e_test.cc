@@ -67,14 +67,38 @@ TEST(PrintingE2e, FormsOfAProfessionalFileAsPdfAndText) {
   EXPECT_EQ(Read(dir / "837p_form.1500.txt"), forms);
 }
 
-TEST(PrintingE2e, AFileWithoutProfessionalClaimsWritesNothing) {
-  TempFolder dir;
-  const fs::path source = fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/claims/837i_5010_icd10.x12";
-  const Result run = RunProgram({"CMS1500", source.string(), dir.path().string()}, dir.path());
-  EXPECT_EQ(run.exit_code, 3);
-  EXPECT_FALSE(fs::exists(dir / "837i_5010_icd10.1500.pdf"));
-  EXPECT_TRUE(
-      HasStep(Read(dir / "parse.log"), " - No professional claims in : " + source.string()));
+// A source without professional claims, a single file or a folder of such
+// files, writes nothing and ends with status 3 for both words.
+TEST(PrintingE2e, SourcesWithoutProfessionalClaimsWriteNothing) {
+  const fs::path claims = fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/claims";
+  for (const char* word : {"CMS1500", "CMS1500TXT"}) {
+    for (const bool folder : {false, true}) {
+      SCOPED_TRACE(std::string(word) + (folder ? " on a folder" : " on a file"));
+      TempFolder dir;
+      const fs::path in = dir / "in";
+      const fs::path out = dir / "out";
+      fs::create_directories(in);
+      fs::create_directories(out);
+      fs::copy_file(claims / "837i_5010_icd10.x12", in / "837i_5010_icd10.x12");
+      fs::copy_file(claims / "837d_5010_dental.x12", in / "837d_5010_dental.x12");
+      const fs::path source = folder ? in : in / "837i_5010_icd10.x12";
+      const Result run = RunProgram({word, source.string(), out.string()}, dir.path());
+      EXPECT_EQ(run.exit_code, 3) << run.err;
+      EXPECT_TRUE(fs::is_empty(out));
+      const std::string log = Read(dir / "parse.log");
+      EXPECT_TRUE(
+          HasStep(log, " - No professional claims in : " + (in / "837i_5010_icd10.x12").string()))
+          << log;
+      if (folder) {
+        EXPECT_TRUE(HasStep(
+            log, " - No professional claims in : " + (in / "837d_5010_dental.x12").string()))
+            << log;
+        EXPECT_NE(run.err.find("0 files converted, 0 skipped (not X12 files), 2 failed"),
+                  std::string::npos)
+            << run.err;
+      }
+    }
+  }
 }
 
 // The segments of an interchange, split into elements (a test's own reader).

@@ -1,9 +1,12 @@
 // Screenshots of printing on the desktop: the print preview of a CMS-1500
 // form (artwork and the claim's values), the print preview of a listing
 // ("Continued." pages), and the "Form Alignment Offset" window with its
-// texts checked. Writes PNG files into the folder named by its argument;
+// texts checked. The form image (mode 108) of a claim of two pages is
+// drawn off screen and its BMP and TIFF files read back: size, ink, and a
+// box rule where the artwork puts it. Writes PNG files into the folder named by its argument;
 // exit status 0 when every check passed, 1 when one failed, 77 without a
 // display.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "printing/register.h"
 #include "screen_checks.h"
 #include "ui/ui.h"
+#include "ui/wx/desktop.h"
 #include "x12/loader.h"
 #include "x12/parts.h"
 
@@ -87,6 +91,34 @@ int main(int argc, char** argv) {
                             "5010"};
   printing::PrintClaimForms(part, 2);
   Check(windows.WasShown(" CMS-1500 Printing/Preview "), "the form preview was shown");
+
+  // The form image of the claim with eight service lines: two pages, each
+  // a BMP and a TIFF of a letter page at 150 dots per inch.
+  windows.on_shown["Select Format"] = [](gui::ShownWindow& w) { w.Press("tif"); };
+  part.mode = x12::DispatchMode::kFormImage;
+  const x12::PartOutcome drawn = printing::ClaimFormOutput(part, 1);
+  part.mode = x12::DispatchMode::kView;
+  Check(windows.WasShown("Select Format"), "the picture format was asked");
+  Check(drawn.status == x12::PartStatus::kDone && drawn.outputs.size() == 4,
+        "the form image wrote four files: " + drawn.reason);
+  for (const char* name : {"test.bmp", "test.tif", "test2.bmp", "test2.tif"}) {
+    const ui::desktop::GrayPicture picture = ui::desktop::ReadGrayPicture((folder / name).string());
+    Check(picture.width == 1275 && picture.height == 1650,
+          std::string(name) + " is 8.5 x 11 inches at 150 dots per inch");
+    if (picture.width != 1275 || picture.height != 1650) continue;
+    std::size_t ink = 0;
+    for (unsigned char g : picture.gray) ink += g < 128 ? 1 : 0;
+    Check(ink > picture.gray.size() / 200, std::string(name) + " is not blank");
+    Check(picture.At(1270, 1645) > 200, std::string(name) + " has a white margin");
+    // The heavy rule at the top of form line 6 (row 5.3 of 25 dots) runs
+    // across the page: dark at column 40 (600 dots).
+    int darkest = 255;
+    for (int y = 128; y <= 137; ++y) darkest = std::min(darkest, picture.At(600, y));
+    Check(darkest < 100, std::string(name) + " has the rule above box 1");
+  }
+  Check(ui::desktop::CopyPictureAsPng((folder / "test2.tif").string(),
+                                      (out / "cms1500_image.png").string()),
+        "a PNG copy of the second form picture");
 
   // A listing of 120 lines.
   std::vector<std::string> lines;

@@ -211,6 +211,9 @@ class DesktopUi : public Ui {
   }
 
   PrintStatus Print(const PrintJob& job) override { return ShowPrintPreview(job); }
+  ImageOutcome DrawPageImages(const PrintJob& job, const PageImages& images) override {
+    return desktop::DrawPageImages(job, images);
+  }
 
   void SetClipboard(std::string_view text) override {
     if (!wxTheClipboard->Open()) return;

@@ -87,6 +87,22 @@ using WindowObserver = std::function<void(ShownWindow& window, WindowStage stage
 // One observer per process; an empty function removes it.
 void SetWindowObserver(WindowObserver observer);
 
+// A picture file read back through the toolkit's image handlers (the kind
+// from the file's contents): its size and its pixels as gray levels (0
+// black to 255 white), row by row. Width 0 when it cannot be read.
+struct GrayPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> gray;
+  int At(int x, int y) const {
+    return gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)];
+  }
+};
+GrayPicture ReadGrayPicture(const std::string& path);
+// A copy of a picture file as PNG (to look at beside the screenshots).
+bool CopyPictureAsPng(const std::string& from, const std::string& to);
+
 // Runs `task` on the event loop after `milliseconds`.
 void Later(int milliseconds, std::function<void()> task);
 

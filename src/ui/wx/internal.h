@@ -51,6 +51,8 @@ void TellObserver(ShownWindow& window, WindowStage stage);
 bool SaveWindowPng(wxTopLevelWindow* top, const std::string& path);
 // Shows a print job in the print preview until the preview closes.
 PrintStatus ShowPrintPreview(const PrintJob& job);
+// Draws the pages of a job as picture files, off screen.
+ImageOutcome DrawPageImages(const PrintJob& job, const PageImages& images);
 
 }  // namespace ardentix::ui::desktop
 
