@@ -421,18 +421,25 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
     cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(RowFormat(format))];
   }
   ExportRow row;
-  while (status && source->Next(row)) {
+  while (status) {
+    row.empty.clear();
+    if (!source->Next(row)) break;
     if (Interrupted()) {
       status = WriterStatus::Fail("the run was interrupted");
       break;
     }
     const std::size_t count = row.values.size();
     const std::size_t stepped = std::min(count, row.steps.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
-      if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, row.values[i]);
-    }
-    status = writer->WriteRow(row.values, row.marks);
+    ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        std::string& value = row.values[i];
+        if (value.empty()) continue;
+        const Cleaner cleaner =
+            cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
+        if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, value);
+      }
+    });
+    status = writer->WriteRow(row.values, row.marks, row.empty);
     meter.Update(source->units_done(), source->units_total());
   }
   if (status) status = writer->Close();

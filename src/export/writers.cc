@@ -62,7 +62,8 @@ WriterStatus OutputWriter::Open(std::string_view target, std::span<const WriterC
 }
 
 WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
-                                    std::span<const ValueMark> marks) {
+                                    std::span<const ValueMark> marks,
+                                    std::span<const EmptyColumns> empty) {
   if (failed_) return Failure();
   if (!open_) return Failed("the " + std::string(output_name_) + " is not open");
   if (values.size() != columns_) {
@@ -70,7 +71,8 @@ WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
     Abandon();
     return Failed(WrongRowSize(values.size(), columns_));
   }
-  WriterStatus s = WriteValues(values, marks);
+  WriterStatus s = empty.empty() ? WriteValues(values, marks)
+                                 : WriteValuesSkipping(values, marks, empty);
   if (!s) {
     open_ = false;
     return Failed(s.reason);

@@ -600,20 +600,30 @@ std::size_t RemitLookup::NthInClaim(Records range, std::string_view id, int n) c
 }
 
 std::string RemitLookup::Read(std::size_t record, const RemitField& field) const {
-  if (record == 0) return {};
-  const std::string_view element = list_.Element(record, static_cast<std::size_t>(field.element));
   std::string value;
-  if (field.component == 0) {
-    value.assign(element);
-  } else {
-    value.assign(
-        Piece(element, list_.delimiters().component, static_cast<std::size_t>(field.component)));
-  }
-  if (field.kind == K::kDescribed) {
-    if (value.empty()) return {};
-    return std::string(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
-  }
+  ReadInto(record, field, value);
   return value;
+}
+
+void RemitLookup::ReadInto(std::size_t record, const RemitField& field, std::string& out) const {
+  if (record == 0) {
+    out.clear();
+    return;
+  }
+  ReadElementInto(list_.Element(record, static_cast<std::size_t>(field.element)), field, out);
+}
+
+void RemitLookup::ReadElementInto(std::string_view element, const RemitField& field,
+                                  std::string& out) const {
+  const std::string_view value =
+      field.component == 0 ? element
+                           : Piece(element, list_.delimiters().component,
+                                   static_cast<std::size_t>(field.component));
+  if (field.kind == K::kDescribed && !value.empty()) {
+    out.assign(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
+    return;
+  }
+  out.assign(value);
 }
 
 std::string RemitLookup::ElementValue(Records range, const RemitField& field) const {
