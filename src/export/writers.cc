@@ -1,7 +1,5 @@
 #include "export/writers.h"
 
-#include <cstring>
-
 #include "common/text.h"
 
 namespace ardentix {
@@ -13,8 +11,10 @@ std::string CsvClean(std::string_view value) {
 }
 
 void CsvCleanInPlace(std::string& value) {
-  char* const end = value.data() + value.size();
-  for (char* p = value.data(); (p = static_cast<char*>(std::memchr(p, ',', end - p)));) *p++ = ' ';
+  // Values are short: a plain pass beats a search call per comma.
+  for (char& c : value) {
+    if (c == ',') c = ' ';
+  }
 }
 
 std::string XmlClean(std::string_view value) {
@@ -71,8 +71,8 @@ WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
     Abandon();
     return Failed(WrongRowSize(values.size(), columns_));
   }
-  WriterStatus s = empty.empty() ? WriteValues(values, marks)
-                                 : WriteValuesSkipping(values, marks, empty);
+  WriterStatus s =
+      empty.empty() ? WriteValues(values, marks) : WriteValuesSkipping(values, marks, empty);
   if (!s) {
     open_ = false;
     return Failed(s.reason);

@@ -616,9 +616,9 @@ void RemitLookup::ReadInto(std::size_t record, const RemitField& field, std::str
 void RemitLookup::ReadElementInto(std::string_view element, const RemitField& field,
                                   std::string& out) const {
   const std::string_view value =
-      field.component == 0 ? element
-                           : Piece(element, list_.delimiters().component,
-                                   static_cast<std::size_t>(field.component));
+      field.component == 0
+          ? element
+          : Piece(element, list_.delimiters().component, static_cast<std::size_t>(field.component));
   if (field.kind == K::kDescribed && !value.empty()) {
     out.assign(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
     return;

@@ -50,27 +50,36 @@ class SlotTable {
  public:
   // The slot of (id, qualifiers, occurrence), added when new. `id` has one
   // to three characters; an occurrence (from 1) ignores the qualifiers.
-  std::uint16_t Slot(std::string_view id, std::string_view qualifiers, int occurrence) {
+  // `element`: an element a column reads from it (the segment is split up
+  // to the last such element).
+  std::uint16_t Slot(std::string_view id, std::string_view qualifiers, int occurrence,
+                     int element) {
     if (occurrence > 0) qualifiers = {};
+    const auto pieces = static_cast<std::size_t>(std::max(element, 0)) + 1;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
-      const Entry& e = slots_[s];
+      Entry& e = slots_[s];
       if (e.id == id && e.qualifiers == qualifiers && e.occurrence == occurrence) {
+        e.pieces = std::max(e.pieces, pieces);
         return static_cast<std::uint16_t>(s);
       }
     }
     const auto slot = static_cast<std::uint16_t>(slots_.size());
-    Entry entry{id, qualifiers, occurrence, {}};
-    if (!qualifiers.empty()) {
+    slots_.push_back({id, qualifiers, occurrence, pieces});
+    const std::uint32_t packed = PackId(id);
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [packed](const Group& g) { return g.packed == packed; });
+    if (group == groups_.end()) group = groups_.insert(groups_.end(), Group{packed});
+    if (occurrence > 0) {
+      const auto k = static_cast<std::size_t>(occurrence);
+      if (group->by_occurrence.size() < k) group->by_occurrence.resize(k, kNoSlot);
+      group->by_occurrence[k - 1] = slot;
+    } else if (qualifiers.empty()) {
+      group->any.push_back(slot);
+    } else {
       for (const std::string_view q : SplitPieces(qualifiers, '|')) {
-        entry.wanted.push_back({PackId(q), q});
+        group->wanted.push_back({PackId(q), slot, q});
       }
     }
-    slots_.push_back(std::move(entry));
-    const std::uint32_t packed = PackId(id);
-    auto group = std::find_if(by_id_.begin(), by_id_.end(),
-                              [packed](const ById& g) { return g.packed == packed; });
-    if (group == by_id_.end()) group = by_id_.insert(by_id_.end(), ById{packed, {}});
-    group->slots.push_back(slot);
     return slot;
   }
   std::size_t size() const { return slots_.size(); }
@@ -79,74 +88,108 @@ class SlotTable {
   void Scan(const x12::SegmentList& list, Records range, Found* found) {
     static const std::uint32_t kSvc = PackId("SVC");
     for (std::size_t s = 0; s < slots_.size(); ++s) found[s].record = 0;
-    seen_.assign(by_id_.size(), 0);
+    seen_.assign(groups_.size(), 0);
+    const char separator = list.delimiters().element;
     bool claim_level = true;
     for (std::size_t i = range.begin; i < range.end; ++i) {
       const std::uint32_t packed = PackId(list.Id(i));
       if (packed == kSvc) claim_level = false;
-      for (std::size_t g = 0; g < by_id_.size(); ++g) {
-        if (by_id_[g].packed != packed) continue;
-        const int seen = claim_level ? ++seen_[g] : 0;
-        std::uint32_t qualifier = 0;
-        std::string_view qualifier_text;
-        bool read = false;
-        for (const std::uint16_t s : by_id_[g].slots) {
-          if (found[s].record != 0) continue;
-          const Entry& e = slots_[s];
-          if (e.occurrence > 0) {
-            if (seen != e.occurrence) continue;
-          } else if (!e.wanted.empty()) {
-            if (!read) {
-              qualifier_text = list.Element(i, 1);
-              qualifier = PackId(qualifier_text);
-              read = true;
+      for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
+        if (group.packed != packed) continue;
+        const auto record = static_cast<std::uint32_t>(i);
+        for (const std::uint16_t s : group.any) {
+          if (found[s].record == 0) found[s].record = record;
+        }
+        if (claim_level && seen_[g] < group.by_occurrence.size()) {
+          const std::uint16_t s = group.by_occurrence[seen_[g]++];
+          if (s != kNoSlot) found[s].record = record;
+        }
+        if (!group.wanted.empty()) {
+          const std::string_view text = FirstElement(list.Text(i), separator);
+          const std::uint32_t qualifier = PackId(text);
+          for (const Wanted& w : group.wanted) {
+            if (w.packed == qualifier && found[w.slot].record == 0 &&
+                (qualifier != 0 || w.text == text)) {
+              found[w.slot].record = record;
             }
-            const auto match = [&](const Wanted& w) {
-              return w.packed != 0 ? w.packed == qualifier : w.text == qualifier_text;
-            };
-            if (std::none_of(e.wanted.begin(), e.wanted.end(), match)) continue;
           }
-          found[s].record = static_cast<std::uint32_t>(i);
         }
         break;
       }
     }
-    const char separator = list.delimiters().element;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
-      if (found[s].record != 0) Split(list.Text(found[s].record), separator, found[s].elements);
+      if (found[s].record != 0) {
+        Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
+      }
     }
   }
 
  private:
-  static void Split(std::string_view text, char separator, std::vector<std::string_view>& out) {
+  // Element 1 of a segment's text (what SegmentList::Element(i, 1) gives).
+  static std::string_view FirstElement(std::string_view text, char separator) {
+    const std::size_t begin = text.find(separator);
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find(separator, begin + 1);
+    return text.substr(begin + 1, end == std::string_view::npos ? end : end - begin - 1);
+  }
+  // The first `pieces` elements of a segment's text (fewer when it has
+  // fewer), as SegmentList::Element splits it.
+  static void Split(std::string_view text, char separator, std::size_t pieces,
+                    std::vector<std::string_view>& out) {
     out.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] != separator) continue;
       out.push_back(text.substr(start, i - start));
+      if (out.size() == pieces) return;
       start = i + 1;
     }
     out.push_back(text.substr(start));
   }
 
-  struct Wanted {
-    std::uint32_t packed;  // 0: compare the text
-    std::string_view text;
-  };
+  static constexpr std::uint16_t kNoSlot = 0xFFFF;
   struct Entry {
     std::string_view id;
     std::string_view qualifiers;
     int occurrence = 0;
-    std::vector<Wanted> wanted;  // the qualifiers one by one
+    std::size_t pieces = 1;  // the elements split, the id included
   };
-  struct ById {
-    std::uint32_t packed;
-    std::vector<std::uint16_t> slots;
+  struct Wanted {
+    std::uint32_t packed;  // the qualifier packed as an id (0: compare the text)
+    std::uint16_t slot;
+    std::string_view text;
+  };
+  // The slots of one segment id: those taking its first record, its n-th
+  // record at the claim level, and its first record with a qualifier.
+  struct Group {
+    std::uint32_t packed = 0;
+    std::vector<std::uint16_t> any;
+    std::vector<std::uint16_t> by_occurrence;
+    std::vector<Wanted> wanted;
   };
   std::vector<Entry> slots_;
-  std::vector<ById> by_id_;
-  std::vector<int> seen_;  // Scan: records of each id at the claim level so far
+  std::vector<Group> groups_;
+  std::vector<std::size_t> seen_;  // Scan: records of each group at the claim level so far
 };
+
+// The fields of `names`. The parts of a large file are exported one after
+// the other with the same names, so each thread keeps the fields of the
+// last list it was asked for.
+const std::vector<RemitField>& ResolvedNames(const std::vector<std::string>& names) {
+  struct Last {
+    std::vector<std::string> names;
+    std::vector<RemitField> fields;
+  };
+  thread_local Last last;
+  if (last.names != names || last.fields.size() != names.size()) {
+    last.fields.clear();
+    last.fields.reserve(names.size());
+    for (const std::string& name : names) last.fields.push_back(ResolveRemitField(name));
+    last.names = names;
+  }
+  return last.fields;
+}
 
 // How a column gets its value.
 enum class Way : std::uint8_t {
@@ -197,10 +240,12 @@ class RemitRows : public RowSource {
         trace_(request.trace) {
     const bool use_spec = !service_lines_ && (request.format == ExportFormat::kCsv ||
                                               request.format == ExportFormat::kXml);
+    const std::vector<RemitField>& fields = ResolvedNames(names_);
     columns_.reserve(names_.size());
-    for (const std::string& name : names_) {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const std::string& name = names_[i];
       Column c;
-      c.field = ResolveRemitField(name);
+      c.field = fields[i];
       if (use_spec) c.spec = x12::ParseSpecValue(name, part.spec, part.transaction_type);
       Bind(c);
       if (c.need != kNever) max_need_ = std::max(max_need_, c.need);
@@ -249,7 +294,8 @@ class RemitRows : public RowSource {
       claim_slots_.Scan(lookup_.list(), lookup_.Claim(n_), claim_found_.data());
       claim_scanned_ = true;
     }
-    const std::string_view status = lookup_.list().Element(lookup_.ClaimRecord(n_), 2);
+    std::string_view status;  // CLP02, read when a column asks for the claim's rank
+    bool status_read = false;
     const std::size_t row_line = service_lines_ ? line_ : 0;
     for (const Op& op : layout.ops) {
       std::string& value = row.values[op.column];
@@ -260,6 +306,10 @@ class RemitRows : public RowSource {
           break;
         case Way::kClaimSlot:
           step = ValueStep::kUnit;
+          if (op.rank != 0 && !status_read) {
+            status = lookup_.list().Element(lookup_.ClaimRecord(n_), 2);
+            status_read = true;
+          }
           if (op.rank != 0 && (status.empty() || status[0] != static_cast<char>('0' + op.rank))) {
             value.clear();
           } else {
@@ -327,14 +377,15 @@ class RemitRows : public RowSource {
         return;
       case RemitScope::kClaim:
         c.way = element ? Way::kClaimSlot : Way::kChain;
-        if (c.way == Way::kClaimSlot) c.slot = claim_slots_.Slot(f.id, f.qualifiers, f.occurrence);
+        if (c.way == Way::kClaimSlot)
+          c.slot = claim_slots_.Slot(f.id, f.qualifiers, f.occurrence, f.element);
         return;
       case RemitScope::kHeader:
         c.way = Way::kChain;
         return;
       case RemitScope::kLine:
         c.way = element && f.cas == 0 ? Way::kLineSlot : Way::kChain;
-        if (c.way == Way::kLineSlot) c.slot = line_slots_.Slot(f.id, f.qualifiers, 0);
+        if (c.way == Way::kLineSlot) c.slot = line_slots_.Slot(f.id, f.qualifiers, 0, f.element);
         // Without SL a line column of a claim with fewer lines is empty
         // (but for its ParseSpecValue).
         if (!service_lines_ && c.spec.empty()) {
@@ -438,7 +489,7 @@ class RemitRows : public RowSource {
   SlotTable claim_slots_, line_slots_;
   std::vector<Found> claim_found_;  // the claim slots of claim n_
   bool claim_scanned_ = false;
-  std::vector<Found> line_found_;  // the line slots, line by line
+  std::vector<Found> line_found_;          // the line slots, line by line
   std::vector<std::uint64_t> line_stamp_;  // the row each line was scanned for
   std::uint64_t row_stamp_ = 0;
   std::uint32_t max_need_ = 0;
