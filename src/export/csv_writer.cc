@@ -3,6 +3,7 @@
 // never quoted; the separator and bytes below 32 inside a value become blanks
 // so that a line always has its columns.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "export/writer_file.h"
@@ -55,6 +56,8 @@ class CsvWriter : public OutputWriter {
   WriterFile file_;
   std::string separator_;
   bool blank_padded_separator_ = false;
+  // A separator of one byte: what each byte of a value is written as.
+  std::array<char, 256> byte_as_{};
   std::size_t columns_ = 0;
   std::size_t limit_ = 0;
   std::string scratch_;
@@ -64,14 +67,8 @@ class CsvWriter : public OutputWriter {
 // the value keeps its length.
 char* CsvWriter::PutValue(char* out, std::string_view value) {
   if (separator_.size() == 1) {
-    const char separator = separator_[0];
-    const std::size_t size = value.size();
-    std::memcpy(out, value.data(), size);
-    for (std::size_t i = 0; i < size; ++i) {
-      const char c = out[i];
-      if (static_cast<unsigned char>(c) < 32 || c == separator) out[i] = ' ';
-    }
-    return out + size;
+    for (const char c : value) *out++ = byte_as_[static_cast<unsigned char>(c)];
+    return out;
   }
   scratch_.assign(value);
   for (char& c : scratch_)
@@ -165,6 +162,10 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
     return WriterStatus::Fail(
         "the field separator consists of blanks only, so values cannot be kept apart");
   blank_padded_separator_ = separator_.find(' ') != std::string::npos;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    byte_as_[static_cast<std::size_t>(b)] = b < 32 || c == separator_[0] ? ' ' : c;
+  }
   columns_ = columns.size();
   limit_ = options.column_limit;
 
