@@ -433,6 +433,12 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   std::array<Cleaner, kValueSteps> cleaner_of{};
   for (std::size_t step = 0; step < kValueSteps; ++step) {
     cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(RowFormat(format))];
+    // The comma-separated writer blanks the separator in every value: with
+    // the separator "," that is the comma cleaner's work, done there once.
+    if (format == ExportFormat::kCsv && wo.separator == ",") {
+      if (cleaner_of[step] == Cleaner::kCsv) cleaner_of[step] = Cleaner::kRaw;
+      if (cleaner_of[step] == Cleaner::kXmlThenCsv) cleaner_of[step] = Cleaner::kXml;
+    }
   }
   ExportRow row;
   while (status) {
