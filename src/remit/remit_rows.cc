@@ -1,7 +1,9 @@
 #include "remit/remit_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -84,40 +86,42 @@ class SlotTable {
   }
   std::size_t size() const { return slots_.size(); }
 
-  // The segment of each slot in `range` into found[0, size()).
-  void Scan(const x12::SegmentList& list, Records range, Found* found) {
-    static const std::uint32_t kSvc = PackId("SVC");
+  // A pass over a range, record by record: Begin, then Match for each
+  // record in order (`packed`: its id packed; `claim_level`: it stands in
+  // front of the claim's first SVC), then Finish, which splits the segments
+  // found. found[0, size()) receives the segment of each slot.
+  void Begin(Found* found) {
     for (std::size_t s = 0; s < slots_.size(); ++s) found[s].record = 0;
     seen_.assign(groups_.size(), 0);
-    const char separator = list.delimiters().element;
-    bool claim_level = true;
-    for (std::size_t i = range.begin; i < range.end; ++i) {
-      const std::uint32_t packed = PackId(list.Id(i));
-      if (packed == kSvc) claim_level = false;
-      for (std::size_t g = 0; g < groups_.size(); ++g) {
-        const Group& group = groups_[g];
-        if (group.packed != packed) continue;
-        const auto record = static_cast<std::uint32_t>(i);
-        for (const std::uint16_t s : group.any) {
-          if (found[s].record == 0) found[s].record = record;
-        }
-        if (claim_level && seen_[g] < group.by_occurrence.size()) {
-          const std::uint16_t s = group.by_occurrence[seen_[g]++];
-          if (s != kNoSlot) found[s].record = record;
-        }
-        if (!group.wanted.empty()) {
-          const std::string_view text = FirstElement(list.Text(i), separator);
-          const std::uint32_t qualifier = PackId(text);
-          for (const Wanted& w : group.wanted) {
-            if (w.packed == qualifier && found[w.slot].record == 0 &&
-                (qualifier != 0 || w.text == text)) {
-              found[w.slot].record = record;
-            }
+  }
+  void Match(const x12::SegmentList& list, std::size_t i, std::uint32_t packed, bool claim_level,
+             Found* found) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const Group& group = groups_[g];
+      if (group.packed != packed) continue;
+      const auto record = static_cast<std::uint32_t>(i);
+      for (const std::uint16_t s : group.any) {
+        if (found[s].record == 0) found[s].record = record;
+      }
+      if (claim_level && seen_[g] < group.by_occurrence.size()) {
+        const std::uint16_t s = group.by_occurrence[seen_[g]++];
+        if (s != kNoSlot) found[s].record = record;
+      }
+      if (!group.wanted.empty()) {
+        const std::string_view text = FirstElement(list.Text(i), list.delimiters().element);
+        const std::uint32_t qualifier = PackId(text);
+        for (const Wanted& w : group.wanted) {
+          if (w.packed == qualifier && found[w.slot].record == 0 &&
+              (qualifier != 0 || w.text == text)) {
+            found[w.slot].record = record;
           }
         }
-        break;
       }
+      return;
     }
+  }
+  void Finish(const x12::SegmentList& list, Found* found) const {
+    const char separator = list.delimiters().element;
     for (std::size_t s = 0; s < slots_.size(); ++s) {
       if (found[s].record != 0) {
         Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
@@ -126,26 +130,46 @@ class SlotTable {
   }
 
  private:
+  // The first `separator` in [at, end), eight bytes at a time; nullptr when
+  // there is none.
+  static const char* FindByte(const char* at, const char* end, char separator) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(separator);
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      const std::uint64_t x = word ^ pattern;
+      // The lowest byte marked is the first separator (higher marks may be
+      // false, never lower ones).
+      const std::uint64_t marks = (x - kOnes) & ~x & kHighs;
+      if (marks != 0) return at + (std::countr_zero(marks) >> 3);
+    }
+    for (; at < end; ++at) {
+      if (*at == separator) return at;
+    }
+    return nullptr;
+  }
   // Element 1 of a segment's text (what SegmentList::Element(i, 1) gives).
   static std::string_view FirstElement(std::string_view text, char separator) {
-    const std::size_t begin = text.find(separator);
-    if (begin == std::string_view::npos) return {};
-    const std::size_t end = text.find(separator, begin + 1);
-    return text.substr(begin + 1, end == std::string_view::npos ? end : end - begin - 1);
+    const char* const end = text.data() + text.size();
+    const char* begin = FindByte(text.data(), end, separator);
+    if (begin == nullptr) return {};
+    ++begin;
+    const char* stop = FindByte(begin, end, separator);
+    return {begin, static_cast<std::size_t>((stop ? stop : end) - begin)};
   }
   // The first `pieces` elements of a segment's text (fewer when it has
   // fewer), as SegmentList::Element splits it.
   static void Split(std::string_view text, char separator, std::size_t pieces,
                     std::vector<std::string_view>& out) {
     out.clear();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != separator) continue;
-      out.push_back(text.substr(start, i - start));
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    for (const char* hit; (hit = FindByte(start, end, separator)) != nullptr; start = hit + 1) {
+      out.emplace_back(start, static_cast<std::size_t>(hit - start));
       if (out.size() == pieces) return;
-      start = i + 1;
     }
-    out.push_back(text.substr(start));
+    out.emplace_back(start, static_cast<std::size_t>(end - start));
   }
 
   static constexpr std::uint16_t kNoSlot = 0xFFFF;
@@ -249,9 +273,12 @@ class RemitRows : public RowSource {
       if (use_spec) c.spec = x12::ParseSpecValue(name, part.spec, part.transaction_type);
       Bind(c);
       if (c.need != kNever) max_need_ = std::max(max_need_, c.need);
+      if (c.way == Way::kLineSlot) max_line_ = std::max(max_line_, LineOf(c.field));
       columns_.push_back(std::move(c));
     }
     claim_found_.resize(claim_slots_.size());
+    // With SL a row reads the line it stands for.
+    if (service_lines_) max_line_ = std::numeric_limits<std::size_t>::max();
     if (request.format == ExportFormat::kCsv && !TrimBlanks(request.filter_field).empty()) {
       filter_ = ResolveRemitField(request.filter_field);
       filter_field_ = request.filter_field;
@@ -271,7 +298,6 @@ class RemitRows : public RowSource {
       claim_scanned_ = false;
     }
     ++line_;
-    ++row_stamp_;
     const std::size_t count = columns_.size();
     // The values of columns this row does not fill stay empty from row to
     // row: only those the last row filled are cleared.
@@ -290,8 +316,8 @@ class RemitRows : public RowSource {
     last_layout_ = &layout;
     row.empty.assign(layout.empty.begin(), layout.empty.end());
 
-    if (!claim_scanned_ && claim_slots_.size() > 0) {
-      claim_slots_.Scan(lookup_.list(), lookup_.Claim(n_), claim_found_.data());
+    if (!claim_scanned_) {
+      ScanClaim();
       claim_scanned_ = true;
     }
     std::string_view status;  // CLP02, read when a column asks for the claim's rank
@@ -321,7 +347,7 @@ class RemitRows : public RowSource {
           if (line > claim_lines) {
             value.clear();
           } else {
-            Read(LineFound(line)[op.slot], op, value);
+            Read(line_found_[line * line_slots_.size() + op.slot], op, value);
           }
           break;
         }
@@ -425,20 +451,32 @@ class RemitRows : public RowSource {
     return layout;
   }
 
-  // The slot records of service line `line` (from 1) of the current claim,
-  // found once per row.
-  const Found* LineFound(std::size_t line) {
+  // Finds the segments the columns read in the claim and in each of its
+  // lines (up to the last line a column reads) in one pass over the claim.
+  void ScanClaim() {
+    static const std::uint32_t kSvc = PackId("SVC");
+    if (claim_slots_.size() == 0 && line_slots_.size() == 0) return;
+    const x12::SegmentList& list = lookup_.list();
     const std::size_t slots = line_slots_.size();
-    if (line >= line_stamp_.size()) {
-      line_stamp_.resize(line + 1, 0);
-      line_found_.resize((line + 1) * slots);
+    const std::size_t lines = slots == 0 ? 0 : std::min(lookup_.ServiceLineCount(n_), max_line_);
+    if (line_found_.size() < (lines + 1) * slots) line_found_.resize((lines + 1) * slots);
+    claim_slots_.Begin(claim_found_.data());
+    std::size_t line = 0;
+    Found* in_line = nullptr;  // the slots of the line the records belong to
+    const Records claim = lookup_.Claim(n_);
+    for (std::size_t i = claim.begin; i < claim.end; ++i) {
+      const std::uint32_t packed = PackId(list.Id(i));
+      if (packed == kSvc) {
+        if (in_line != nullptr) line_slots_.Finish(list, in_line);
+        ++line;
+        in_line = line <= lines ? line_found_.data() + line * slots : nullptr;
+        if (in_line != nullptr) line_slots_.Begin(in_line);
+      }
+      claim_slots_.Match(list, i, packed, line == 0, claim_found_.data());
+      if (in_line != nullptr) line_slots_.Match(list, i, packed, false, in_line);
     }
-    Found* found = line_found_.data() + line * slots;
-    if (line_stamp_[line] != row_stamp_) {
-      line_slots_.Scan(lookup_.list(), lookup_.ServiceLine(n_, line), found);
-      line_stamp_[line] = row_stamp_;
-    }
-    return found;
+    if (in_line != nullptr) line_slots_.Finish(list, in_line);
+    claim_slots_.Finish(list, claim_found_.data());
   }
 
   // The claim value, else the header value, else the service-line value.
@@ -489,9 +527,8 @@ class RemitRows : public RowSource {
   SlotTable claim_slots_, line_slots_;
   std::vector<Found> claim_found_;  // the claim slots of claim n_
   bool claim_scanned_ = false;
-  std::vector<Found> line_found_;          // the line slots, line by line
-  std::vector<std::uint64_t> line_stamp_;  // the row each line was scanned for
-  std::uint64_t row_stamp_ = 0;
+  std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
+  std::size_t max_line_ = 0;       // the last line a line column reads
   std::uint32_t max_need_ = 0;
   std::unordered_map<std::uint32_t, Layout> layouts_;
   const ExportRow* last_row_ = nullptr;
