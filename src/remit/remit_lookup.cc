@@ -601,16 +601,10 @@ std::size_t RemitLookup::NthInClaim(Records range, std::string_view id, int n) c
 
 std::string RemitLookup::Read(std::size_t record, const RemitField& field) const {
   std::string value;
-  ReadInto(record, field, value);
-  return value;
-}
-
-void RemitLookup::ReadInto(std::size_t record, const RemitField& field, std::string& out) const {
-  if (record == 0) {
-    out.clear();
-    return;
+  if (record != 0) {
+    ReadElementInto(list_.Element(record, static_cast<std::size_t>(field.element)), field, value);
   }
-  ReadElementInto(list_.Element(record, static_cast<std::size_t>(field.element)), field, out);
+  return value;
 }
 
 void RemitLookup::ReadElementInto(std::string_view element, const RemitField& field,
