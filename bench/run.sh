@@ -178,7 +178,15 @@ fi
 # --- 835 remittances through the program: CSV with the default map (every
 # column of the long 835 catalogue), the whole 835 file, and one 835 file per
 # claim payment (IC), on a generated 835 of 10 MB and of the full size; the
-# time must grow with the file (about SIZE/10 times), not faster ----------
+# time must grow with the file (about SIZE/10 times), not faster. The CSV
+# (some 9.5 times the input's bytes) should reach 60 MB/s of processor time.
+# Measured in one run (2 shared cores, parse_bench, processor time), before
+# and after the rows bound their columns once and left absent service lines
+# to the writer as runs of separators:
+#   835 CSV 10 MB    6.3 -> 64.6 MB/s    100 MB   6.6 -> 63.9 MB/s  (peak 237 MB both)
+#   837P CSV 10 MB  57.2 -> 58.7 MB/s    100 MB  60.4 -> 66.3 MB/s  (peak 229 MB both)
+# Writing the 950 MB of CSV costs 0.3 to 1.9 s of system time by the state of
+# the page cache, so figures taken while the machine writes much vary --------
 if [ -x "$build/bench/parse_bench" ]; then
   for mb in $(printf '%s\n' 10 "$size" | sort -un); do
     echo "-- parse CSV, one 835 file of ${mb} MB (default map)"

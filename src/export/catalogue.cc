@@ -8,40 +8,52 @@
 
 namespace ardentix {
 
+const std::vector<CatalogueRow> FieldCatalogue::kNoRows;
+
 FieldCatalogue::FieldCatalogue(std::string kind, std::vector<CatalogueRow> rows)
-    : kind_(std::move(kind)), rows_(std::move(rows)), by_name_(rows_.size()) {
-  std::iota(by_name_.begin(), by_name_.end(), std::uint32_t{0});
+    : kind_(std::move(kind)) {
+  auto data = std::make_shared<Data>();
+  data->rows = std::move(rows);
+  const std::vector<CatalogueRow>& r = data->rows;
+  data->by_name.resize(r.size());
+  std::iota(data->by_name.begin(), data->by_name.end(), std::uint32_t{0});
   // Stable, so equal names stay in row order and the first one is found.
-  std::stable_sort(by_name_.begin(), by_name_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    return rows_[a].name < rows_[b].name;
-  });
+  std::stable_sort(data->by_name.begin(), data->by_name.end(),
+                   [&r](std::uint32_t a, std::uint32_t b) { return r[a].name < r[b].name; });
+  data_ = std::move(data);
 }
 
 std::optional<std::size_t> FieldCatalogue::IndexOf(std::string_view name) const {
+  if (!data_) return std::nullopt;
   name = TrimRightBlanks(name);
-  auto it = std::lower_bound(by_name_.begin(), by_name_.end(), name,
-                             [this](std::uint32_t row, std::string_view key) {
-                               return std::string_view(rows_[row].name) < key;
+  const std::vector<CatalogueRow>& rows = data_->rows;
+  const std::vector<std::uint32_t>& by_name = data_->by_name;
+  auto it = std::lower_bound(by_name.begin(), by_name.end(), name,
+                             [&rows](std::uint32_t row, std::string_view key) {
+                               return std::string_view(rows[row].name) < key;
                              });
-  if (it == by_name_.end() || rows_[*it].name != name) return std::nullopt;
+  if (it == by_name.end() || rows[*it].name != name) return std::nullopt;
   return *it;
 }
 
 const CatalogueRow* FieldCatalogue::Find(std::string_view name) const {
   auto index = IndexOf(name);
-  return index ? &rows_[*index] : nullptr;
+  return index ? &rows()[*index] : nullptr;
 }
 
 std::optional<std::size_t> FieldCatalogue::FirstWithPrefix(std::string_view prefix,
                                                            std::size_t limit) const {
+  if (!data_) return std::nullopt;
+  const std::vector<CatalogueRow>& rows = data_->rows;
+  const std::vector<std::uint32_t>& by_name = data_->by_name;
   // Names beginning with `prefix` form one run in name order; the earliest
   // row of that run is the answer.
-  auto it = std::lower_bound(by_name_.begin(), by_name_.end(), prefix,
-                             [this](std::uint32_t row, std::string_view key) {
-                               return std::string_view(rows_[row].name) < key;
+  auto it = std::lower_bound(by_name.begin(), by_name.end(), prefix,
+                             [&rows](std::uint32_t row, std::string_view key) {
+                               return std::string_view(rows[row].name) < key;
                              });
   std::optional<std::size_t> best;
-  for (; it != by_name_.end() && std::string_view(rows_[*it].name).starts_with(prefix); ++it) {
+  for (; it != by_name.end() && std::string_view(rows[*it].name).starts_with(prefix); ++it) {
     if (*it < limit && (!best || *it < *best)) best = *it;
   }
   return best;

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ struct CatalogueRow {
   friend bool operator==(const CatalogueRow&, const CatalogueRow&) = default;
 };
 
-// An immutable ordered list of rows with an index by name. Copies and moves
-// keep the index valid (it holds row numbers, not pointers).
+// An immutable ordered list of rows with an index by name. Copies share the
+// rows and the index (a wide catalogue is handed from the family to the
+// dialog and the engine for every part of a file without copying its rows).
 class FieldCatalogue {
  public:
   FieldCatalogue() = default;
@@ -46,13 +48,13 @@ class FieldCatalogue {
   FieldCatalogue(std::string kind, std::vector<CatalogueRow> rows);
 
   const std::string& kind() const { return kind_; }
-  const std::vector<CatalogueRow>& rows() const { return rows_; }
-  std::size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  const std::vector<CatalogueRow>& rows() const { return data_ ? data_->rows : kNoRows; }
+  std::size_t size() const { return rows().size(); }
+  bool empty() const { return rows().empty(); }
   // 0-based, like the vector.
-  const CatalogueRow& operator[](std::size_t i) const { return rows_[i]; }
-  std::vector<CatalogueRow>::const_iterator begin() const { return rows_.begin(); }
-  std::vector<CatalogueRow>::const_iterator end() const { return rows_.end(); }
+  const CatalogueRow& operator[](std::size_t i) const { return rows()[i]; }
+  std::vector<CatalogueRow>::const_iterator begin() const { return rows().begin(); }
+  std::vector<CatalogueRow>::const_iterator end() const { return rows().end(); }
 
   // 0-based position of the first row whose name equals `name` exactly once
   // trailing blanks are removed from `name`; nullopt when there is none.
@@ -67,10 +69,14 @@ class FieldCatalogue {
                                              std::size_t limit = SIZE_MAX) const;
 
  private:
+  struct Data {
+    std::vector<CatalogueRow> rows;
+    // Row numbers sorted by name, equal names by row number.
+    std::vector<std::uint32_t> by_name;
+  };
+  static const std::vector<CatalogueRow> kNoRows;
   std::string kind_;
-  std::vector<CatalogueRow> rows_;
-  // Row numbers sorted by name, equal names by row number.
-  std::vector<std::uint32_t> by_name_;
+  std::shared_ptr<const Data> data_;
 };
 
 // The names of all rows, in order (the default field list of the 837

@@ -3,6 +3,7 @@
 // never quoted; the separator and bytes below 32 inside a value become blanks
 // so that a line always has its columns.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "export/writer_file.h"
@@ -21,6 +22,9 @@ class CsvWriter : public OutputWriter {
                           const WriterOptions& options) override;
   WriterStatus WriteValues(std::span<const std::string> values,
                            std::span<const ValueMark> marks) override;
+  WriterStatus WriteValuesSkipping(std::span<const std::string> values,
+                                   std::span<const ValueMark> marks,
+                                   std::span<const EmptyColumns> empty) override;
   WriterStatus FinishTarget() override;
 
  private:
@@ -30,8 +34,17 @@ class CsvWriter : public OutputWriter {
     *out = separator_[0];
     return out + 1;
   }
+  // `count` separators in a row: the bytes of a stretch of empty values.
+  char* PutSeparators(char* out, std::size_t count) const {
+    if (separator_.size() == 1) {
+      std::memset(out, separator_[0], count);
+      return out + count;
+    }
+    for (std::size_t i = 0; i < count; ++i) out = Put(out, separator_);
+    return out;
+  }
   template <typename Get>
-  bool WriteLine(std::size_t count, Get get);
+  bool WriteLine(std::size_t count, Get get, std::span<const EmptyColumns> empty = {});
   std::size_t BeforeBody(const char* bytes, std::size_t size);
 
   // A joined part (WriterOptions::joined_part) begins at its body: what comes
@@ -43,6 +56,8 @@ class CsvWriter : public OutputWriter {
   WriterFile file_;
   std::string separator_;
   bool blank_padded_separator_ = false;
+  // A separator of one byte: what each byte of a value is written as.
+  std::array<char, 256> byte_as_{};
   std::size_t columns_ = 0;
   std::size_t limit_ = 0;
   std::string scratch_;
@@ -52,10 +67,7 @@ class CsvWriter : public OutputWriter {
 // the value keeps its length.
 char* CsvWriter::PutValue(char* out, std::string_view value) {
   if (separator_.size() == 1) {
-    const char separator = separator_[0];
-    for (const char c : value) {
-      *out++ = static_cast<unsigned char>(c) < 32 || c == separator ? ' ' : c;
-    }
+    for (const char c : value) *out++ = byte_as_[static_cast<unsigned char>(c)];
     return out;
   }
   scratch_.assign(value);
@@ -79,20 +91,31 @@ char* CsvWriter::PutValue(char* out, std::string_view value) {
 
 // One line of `count` values (the first `limit_` and a separator when the
 // line is cut), built straight in the file's buffer: its length is known
-// before it is written, as cleaning keeps every value's length.
+// before it is written, as cleaning keeps every value's length. The values
+// of the `empty` stretches are not looked at: each of them is a separator.
 template <typename Get>
-bool CsvWriter::WriteLine(std::size_t count, Get get) {
+bool CsvWriter::WriteLine(std::size_t count, Get get, std::span<const EmptyColumns> empty) {
   const bool cut = limit_ > 0 && count > limit_;
   const std::size_t n = cut ? limit_ : count;
   std::size_t length = ((n > 0 ? n - 1 : 0) + (cut ? 1 : 0)) * separator_.size() + 2;
-  for (std::size_t i = 0; i < n; ++i) length += get(i).size();
+  ForEachFilledStretch(n, empty, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) length += get(i).size();
+  });
   char* const room = file_.Room(length);
   if (room == nullptr) return false;
   char* out = room;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) out = PutSeparator(out);
-    out = PutValue(out, get(i));
-  }
+  std::size_t at = 0;  // the columns before `at` are written
+  // Every column but the first is preceded by a separator.
+  ForEachFilledStretch(n, empty, [&](std::size_t begin, std::size_t end) {
+    if (begin > at) out = PutSeparators(out, begin - at - (at == 0 ? 1 : 0));
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i > 0) out = PutSeparator(out);
+      const std::string_view value = get(i);
+      if (!value.empty()) out = PutValue(out, value);
+    }
+    at = end;
+  });
+  if (n > at) out = PutSeparators(out, n - at - (at == 0 ? 1 : 0));
   if (cut) out = PutSeparator(out);
   out = Put(out, "\r\n");
   std::size_t used = static_cast<std::size_t>(out - room);
@@ -139,6 +162,10 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
     return WriterStatus::Fail(
         "the field separator consists of blanks only, so values cannot be kept apart");
   blank_padded_separator_ = separator_.find(' ') != std::string::npos;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    byte_as_[static_cast<std::size_t>(b)] = b < 32 || c == separator_[0] ? ' ' : c;
+  }
   columns_ = columns.size();
   limit_ = options.column_limit;
 
@@ -172,6 +199,17 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
 WriterStatus CsvWriter::WriteValues(std::span<const std::string> values,
                                     std::span<const ValueMark>) {
   if (!WriteLine(values.size(), [&](std::size_t i) -> std::string_view { return values[i]; })) {
+    file_.Abort();
+    return WriterStatus::Fail(file_.error());
+  }
+  return WriterStatus::Ok();
+}
+
+WriterStatus CsvWriter::WriteValuesSkipping(std::span<const std::string> values,
+                                            std::span<const ValueMark>,
+                                            std::span<const EmptyColumns> empty) {
+  if (!WriteLine(
+          values.size(), [&](std::size_t i) -> std::string_view { return values[i]; }, empty)) {
     file_.Abort();
     return WriterStatus::Fail(file_.error());
   }

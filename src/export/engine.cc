@@ -26,9 +26,23 @@ namespace fs = std::filesystem;
 
 // ---- settings --------------------------------------------------------------
 
+namespace {
+
+// Whether the part holds exactly one NM1*85 among the records that
+// x12::CountSegmentsOfKind("NM185", list) counts; stops at the second.
+bool OneBillingProvider(const x12::SegmentList& list) {
+  std::size_t count = 0;
+  for (std::size_t i = 1; i < list.size() && count < 2; ++i) {
+    if (list.Id(i) == "NM1" && list.Element(i, 1) == "85") ++count;
+  }
+  return count == 1;
+}
+
+}  // namespace
+
 std::string ExportSwitchesFromText(const x12::SegmentList& list, std::string_view ini_text) {
   std::string initial(ini::kExportSwitchDefault);
-  if (x12::CountSegmentsOfKind("NM185", list) == 1) {
+  if (OneBillingProvider(list)) {
     initial[4] = initial[5] = 'B';
   } else {
     for (int i = 0; i < 4; ++i) initial[i] = 'B';
@@ -419,20 +433,33 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   std::array<Cleaner, kValueSteps> cleaner_of{};
   for (std::size_t step = 0; step < kValueSteps; ++step) {
     cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(RowFormat(format))];
+    // The comma-separated writer blanks the separator in every value: with
+    // the separator "," that is the comma cleaner's work, done there once.
+    if (format == ExportFormat::kCsv && wo.separator == ",") {
+      if (cleaner_of[step] == Cleaner::kCsv) cleaner_of[step] = Cleaner::kRaw;
+      if (cleaner_of[step] == Cleaner::kXmlThenCsv) cleaner_of[step] = Cleaner::kXml;
+    }
   }
   ExportRow row;
-  while (status && source->Next(row)) {
+  while (status) {
+    row.empty.clear();
+    if (!source->Next(row)) break;
     if (Interrupted()) {
       status = WriterStatus::Fail("the run was interrupted");
       break;
     }
     const std::size_t count = row.values.size();
     const std::size_t stepped = std::min(count, row.steps.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
-      if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, row.values[i]);
-    }
-    status = writer->WriteRow(row.values, row.marks);
+    ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        std::string& value = row.values[i];
+        if (value.empty()) continue;
+        const Cleaner cleaner =
+            cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
+        if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, value);
+      }
+    });
+    status = writer->WriteRow(row.values, row.marks, row.empty);
     meter.Update(source->units_done(), source->units_total());
   }
   if (status) status = writer->Close();

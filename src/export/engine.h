@@ -197,11 +197,17 @@ struct RowRequest {
 };
 
 // One row: a value per name, the step of the chain that gave it, and marks
-// (only the 271 XML layout reads them; may stay empty).
+// (only the 271 XML layout reads them; may stay empty). A source that knows
+// stretches of columns to be empty in this row (service lines the claim does
+// not have) may list them in `empty`: their values must be empty, and the
+// engine and the writers then pass over them without looking at each (the
+// engine clears the list before asking for each row). Wide maps, where most
+// columns of most rows are empty, are written at the cost of their values.
 struct ExportRow {
   std::vector<std::string> values;
   std::vector<ValueStep> steps;
   std::vector<ValueMark> marks;
+  std::vector<EmptyColumns> empty;
 };
 
 class RowSource {

@@ -1,7 +1,5 @@
 #include "export/writers.h"
 
-#include <cstring>
-
 #include "common/text.h"
 
 namespace ardentix {
@@ -13,8 +11,10 @@ std::string CsvClean(std::string_view value) {
 }
 
 void CsvCleanInPlace(std::string& value) {
-  char* const end = value.data() + value.size();
-  for (char* p = value.data(); (p = static_cast<char*>(std::memchr(p, ',', end - p)));) *p++ = ' ';
+  // Values are short: a plain pass beats a search call per comma.
+  for (char& c : value) {
+    if (c == ',') c = ' ';
+  }
 }
 
 std::string XmlClean(std::string_view value) {
@@ -62,7 +62,8 @@ WriterStatus OutputWriter::Open(std::string_view target, std::span<const WriterC
 }
 
 WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
-                                    std::span<const ValueMark> marks) {
+                                    std::span<const ValueMark> marks,
+                                    std::span<const EmptyColumns> empty) {
   if (failed_) return Failure();
   if (!open_) return Failed("the " + std::string(output_name_) + " is not open");
   if (values.size() != columns_) {
@@ -70,7 +71,8 @@ WriterStatus OutputWriter::WriteRow(std::span<const std::string> values,
     Abandon();
     return Failed(WrongRowSize(values.size(), columns_));
   }
-  WriterStatus s = WriteValues(values, marks);
+  WriterStatus s =
+      empty.empty() ? WriteValues(values, marks) : WriteValuesSkipping(values, marks, empty);
   if (!s) {
     open_ = false;
     return Failed(s.reason);

@@ -72,6 +72,31 @@ enum class XmlRecordLayout {
 // Per-value marks a row may carry; only the 271 XML layout reads them.
 enum class ValueMark : std::uint8_t { kPlain = 0, kDetail = 1 };
 
+// A stretch of columns [begin, end) of a row whose values are all empty. A
+// row source that knows this (the columns of service lines a claim does not
+// have) says so, and a writer may then write the stretch without looking at
+// each value; a writer that ignores it writes the same bytes, as the values
+// are empty all the same.
+struct EmptyColumns {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  friend bool operator==(const EmptyColumns&, const EmptyColumns&) = default;
+};
+
+// Calls `filled(begin, end)` for each stretch of the columns [0, count) that
+// lies outside `empty` (stretches in increasing order, not overlapping), in
+// order: the columns whose values have to be looked at.
+template <typename Filled>
+void ForEachFilledStretch(std::size_t count, std::span<const EmptyColumns> empty, Filled filled) {
+  std::size_t at = 0;
+  for (const EmptyColumns& e : empty) {
+    if (e.begin >= count) break;
+    if (e.begin > at) filled(at, static_cast<std::size_t>(e.begin));
+    if (e.end > at) at = e.end;
+  }
+  if (at < count) filled(at, count);
+}
+
 struct WriterOptions {
   // Comma-separated: the header line (HO) and the separator (separate.dat's
   // content; empty means ",").
@@ -139,8 +164,11 @@ class OutputWriter {
   WriterStatus Open(std::string_view target, std::span<const WriterColumn> columns,
                     const WriterOptions& options);
   // One row: a value per column (all columns, also beyond column_limit).
-  // `marks`, when given, holds a mark per value.
-  WriterStatus WriteRow(std::span<const std::string> values, std::span<const ValueMark> marks = {});
+  // `marks`, when given, holds a mark per value; `empty`, when given, the
+  // stretches of columns whose values are empty (increasing, not
+  // overlapping).
+  WriterStatus WriteRow(std::span<const std::string> values, std::span<const ValueMark> marks = {},
+                        std::span<const EmptyColumns> empty = {});
   // Finishes the target (end bytes, header counts, commit) and closes it.
   WriterStatus Close();
 
@@ -168,6 +196,13 @@ class OutputWriter {
   virtual WriterStatus WriteValues(std::span<const std::string> values,
                                    std::span<const ValueMark> marks) = 0;
   virtual WriterStatus FinishTarget() = 0;
+  // A row whose `empty` stretches need not be looked at; writers that have
+  // no quicker way of writing them leave this to WriteValues.
+  virtual WriterStatus WriteValuesSkipping(std::span<const std::string> values,
+                                           std::span<const ValueMark> marks,
+                                           std::span<const EmptyColumns> /*empty*/) {
+    return WriteValues(values, marks);
+  }
   // Drops what was written when a row is refused (the default keeps it for
   // the destructor to discard).
   virtual void Abandon() {}

@@ -172,6 +172,63 @@ TEST(CsvWriter, AppendingKeepsTheFileAndWritesTheHeaderOnlyOnce) {
   EXPECT_EQ(ReadBytes(out), "N\r\n1\r\n2\r\n");
 }
 
+// Rows with stretches of empty columns (what wide 835 maps hand over) give
+// the bytes of the same rows written value by value, in every format and
+// with every layout option that touches where the separators go.
+TEST(Writers, EmptyStretchesWriteTheBytesOfTheirEmptyValues) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> row;  // values of the stretches are empty
+    std::vector<EmptyColumns> empty;
+    WriterOptions options;
+    const char* csv;  // the comma-separated line expected
+  };
+  const auto with = [](const char* separator, std::size_t limit) {
+    WriterOptions o;
+    o.separator = separator;
+    o.column_limit = limit;
+    return o;
+  };
+  const std::vector<Case> cases = {
+      {"leading", {"", "", "C", "D,E", "", ""}, {{0, 2}}, {}, ",,C,D E,,\r\n"},
+      {"inner and trailing", {"A", "", "", "D", "", ""}, {{1, 3}, {4, 6}}, {}, "A,,,D,,\r\n"},
+      {"adjacent", {"A", "", "", "", "", "F"}, {{1, 3}, {3, 5}}, {}, "A,,,,,F\r\n"},
+      {"whole row", {"", "", "", "", "", ""}, {{0, 6}}, {}, ",,,,,\r\n"},
+      {"past the row", {"A", "B", "", "", "", ""}, {{2, 9}}, {}, "A,B,,,,\r\n"},
+      // The separator inside a value next to a stretch is still blanked.
+      {"pipe",
+       {"A|B", "", "", "\x01Z|", "", ""},
+       {{1, 3}, {4, 6}},
+       with("|", 0),
+       "A B||| Z ||\r\n"},
+      {"several bytes",
+       {"", "", "x::y", "", "", "Q"},
+       {{0, 2}, {3, 5}},
+       with("::", 0),
+       "::::x  y::::::Q\r\n"},
+      // A column limit cutting through a stretch.
+      {"cut", {"A", "", "", "", "", "F"}, {{1, 5}}, with(",", 3), "A,,,\r\n"},
+  };
+  const auto columns = Columns({{"C1", 5}, {"C2", 5}, {"C3", 5}, {"C4", 5}, {"C5", 5}, {"C6", 5}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* code : {"A", "B", "E"}) {
+      TempDir dir;
+      const std::string plain = dir / "plain.out", skipping = dir / "skipping.out";
+      ASSERT_TRUE(Export(*MakeOutputWriter(code), plain, columns, {c.row}, c.options));
+      std::unique_ptr<OutputWriter> w = MakeOutputWriter(code);
+      WriterStatus s = w->Open(skipping, columns, c.options);
+      if (s) s = w->WriteRow(c.row, {}, c.empty);
+      if (s) s = w->Close();
+      ASSERT_TRUE(s) << s.reason;
+      EXPECT_EQ(ReadBytes(skipping), ReadBytes(plain)) << code;
+      if (std::string_view(code) == "A") {
+        EXPECT_EQ(ReadBytes(skipping), c.csv);
+      }
+    }
+  }
+}
+
 // ---- JSON Lines ------------------------------------------------------------------
 
 TEST(JsonWriter, OneObjectPerRowKeysInColumnOrderValuesEscaped) {

@@ -12,6 +12,7 @@
 #include "logs/logs.h"
 #include "remit/remit_catalogue.h"
 #include "remit/remit_lookup.h"
+#include "remit/remit_rows.h"
 #include "x12/parse_spec.h"
 
 namespace ardentix::remit {
@@ -20,130 +21,6 @@ namespace {
 
 constexpr std::size_t Step(ValueStep s) { return static_cast<std::size_t>(s); }
 constexpr std::size_t Format(ExportFormat f) { return static_cast<std::size_t>(f); }
-
-class RemitRows : public RowSource {
- public:
-  RemitRows(const ExportPart& part, const RowRequest& request)
-      : lookup_(part.list),
-        names_(request.names),
-        service_lines_(request.service_lines && request.format == ExportFormat::kCsv),
-        trace_(request.trace) {
-    fields_.reserve(names_.size());
-    for (const std::string& name : names_) fields_.push_back(ResolveRemitField(name));
-    use_spec_ = !service_lines_ &&
-                (request.format == ExportFormat::kCsv || request.format == ExportFormat::kXml);
-    if (use_spec_) {
-      for (const std::string& name : names_) {
-        spec_values_.push_back(x12::ParseSpecValue(name, part.spec, part.transaction_type));
-      }
-    }
-    if (request.format == ExportFormat::kCsv && !TrimBlanks(request.filter_field).empty()) {
-      filter_ = ResolveRemitField(request.filter_field);
-      filter_field_ = request.filter_field;
-      filter_value_ = request.filter_value;
-      filtering_ = true;
-    }
-  }
-
-  bool Next(ExportRow& row) override {
-    while (line_ >= lines_) {
-      if (n_ >= lookup_.ClaimCount()) return false;
-      ++n_;
-      if (filtering_ && !Passes(n_)) continue;
-      ++passed_;
-      line_ = 0;
-      lines_ = service_lines_ ? std::max<std::size_t>(1, lookup_.ServiceLineCount(n_)) : 1;
-    }
-    ++line_;
-    const std::size_t count = fields_.size();
-    row.values.resize(count);
-    row.steps.resize(count);
-    row.marks.clear();
-    const std::size_t line = service_lines_ ? line_ : 0;
-    // Most line columns of a wide map name lines the claim does not have:
-    // those are empty without a search.
-    const std::size_t claim_lines = lookup_.ServiceLineCount(n_);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::string& value = row.values[i];
-      const RemitField& field = fields_[i];
-      ValueStep step = ValueStep::kDetail;
-      if (field.scope == RemitScope::kLine && line == 0 &&
-          static_cast<std::size_t>(field.line == 0 ? 1 : field.line) > claim_lines) {
-        value.clear();
-      } else {
-        value = Chain(n_, field, line, step);
-      }
-      if (use_spec_ && !spec_values_[i].empty() && TrimBlanks(value).empty()) {
-        value = spec_values_[i];
-        step = ValueStep::kParseSpec;
-      }
-      row.steps[i] = step;
-    }
-    if (trace_ && !trace_->full()) {
-      trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
-      for (std::size_t i = 0; i < count && !trace_->full(); ++i) {
-        trace_->Line(" - " + names_[i] + "->" + " -> Value=" + row.values[i]);
-      }
-    }
-    return true;
-  }
-  std::size_t units_done() const override { return n_; }
-  std::size_t units_total() const override { return lookup_.ClaimCount(); }
-  std::vector<std::string> TempLogLines() const override {
-    if (!filtering_) return {};
-    return FilterLogLines(filter_field_, filter_value_, passed_);
-  }
-
- private:
-  // The claim value, else the header value, else the service-line value.
-  std::string Chain(std::size_t n, const RemitField& field, std::size_t line,
-                    ValueStep& step) const {
-    switch (field.scope) {
-      case RemitScope::kClaim:
-        step = ValueStep::kUnit;
-        return lookup_.ClaimValue(n, field);
-      case RemitScope::kHeader:
-        step = ValueStep::kHeader;
-        return Header(n, field);
-      case RemitScope::kLine:
-        step = ValueStep::kDetail;
-        return lookup_.ServiceValue(n, line, field);
-      case RemitScope::kNone:
-        break;
-    }
-    return {};
-  }
-  // Header values are read once per set, not once per claim.
-  std::string Header(std::size_t n, const RemitField& field) const {
-    const std::size_t set = lookup_.SetOfClaim(n);
-    if (set != cached_set_) {
-      header_cache_.clear();
-      cached_set_ = set;
-    }
-    const auto it = header_cache_.find(&field);
-    if (it != header_cache_.end()) return it->second;
-    return header_cache_.emplace(&field, lookup_.HeaderValue(n, field)).first->second;
-  }
-  bool Passes(std::size_t n) const {
-    ValueStep step;
-    const std::string value = Chain(n, filter_, 0, step);
-    return FilterPasses(value, filter_value_, service_lines_);
-  }
-
-  RemitLookup lookup_;
-  std::vector<std::string> names_;
-  std::vector<RemitField> fields_;
-  std::vector<std::string> spec_values_;
-  bool service_lines_ = false;
-  bool use_spec_ = false;
-  ExportTrace* trace_;
-  bool filtering_ = false;
-  RemitField filter_;
-  std::string filter_field_, filter_value_;
-  std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
-  mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
-  mutable std::unordered_map<const RemitField*, std::string> header_cache_;
-};
 
 // One claim line of the comma-separated loop layout.
 class LoopLine {
@@ -516,7 +393,7 @@ FieldCatalogue RemitFamily::Catalogue(const ExportPart&, CatalogueVariant varian
 
 std::unique_ptr<RowSource> RemitFamily::Rows(const ExportPart& part,
                                              const RowRequest& request) const {
-  return std::make_unique<RemitRows>(part, request);
+  return MakeRemitRows(part, request);
 }
 
 WriterStatus RemitFamily::WriteLoopLayout(const ExportPart& part, ExportFormat format,

@@ -600,20 +600,41 @@ std::size_t RemitLookup::NthInClaim(Records range, std::string_view id, int n) c
 }
 
 std::string RemitLookup::Read(std::size_t record, const RemitField& field) const {
-  if (record == 0) return {};
-  const std::string_view element = list_.Element(record, static_cast<std::size_t>(field.element));
   std::string value;
-  if (field.component == 0) {
-    value.assign(element);
-  } else {
-    value.assign(
-        Piece(element, list_.delimiters().component, static_cast<std::size_t>(field.component)));
-  }
-  if (field.kind == K::kDescribed) {
-    if (value.empty()) return {};
-    return std::string(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
+  if (record != 0) {
+    ReadElementInto(list_.Element(record, static_cast<std::size_t>(field.element)), field, value);
   }
   return value;
+}
+
+namespace {
+
+// Component n (from 1) of a composite, as Piece gives it, in one plain pass
+// (composites are short and read for every service line).
+std::string_view Component(std::string_view element, char separator, std::size_t n) {
+  std::size_t k = 1, begin = 0;
+  for (std::size_t i = 0; i < element.size(); ++i) {
+    if (element[i] != separator) continue;
+    if (k == n) return element.substr(begin, i - begin);
+    ++k;
+    begin = i + 1;
+  }
+  return k == n ? element.substr(begin) : std::string_view();
+}
+
+}  // namespace
+
+void RemitLookup::ReadElementInto(std::string_view element, const RemitField& field,
+                                  std::string& out) const {
+  const std::string_view value = field.component == 0
+                                     ? element
+                                     : Component(element, list_.delimiters().component,
+                                                 static_cast<std::size_t>(field.component));
+  if (field.kind == K::kDescribed && !value.empty()) {
+    out.assign(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
+    return;
+  }
+  out.assign(value);
 }
 
 std::string RemitLookup::ElementValue(Records range, const RemitField& field) const {

@@ -150,6 +150,11 @@ class RemitLookup {
   // The first record in `range` with `id` whose element 1 is one of
   // `qualifiers` ("|"-separated, exact; empty: any). 0 when none.
   std::size_t Find(Records range, std::string_view id, std::string_view qualifiers = {}) const;
+  // The value an element or described field gives for `element`, the
+  // field's element as read from its record (its component, or the code's
+  // description), written into `out` so that its storage serves value after
+  // value.
+  void ReadElementInto(std::string_view element, const RemitField& field, std::string& out) const;
 
  private:
   struct Claim_ {

@@ -1,0 +1,547 @@
+#include "remit/remit_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/text.h"
+#include "logs/logs.h"
+#include "remit/remit_lookup.h"
+#include "x12/parse_spec.h"
+
+namespace ardentix::remit {
+
+namespace {
+
+// A segment id of one to three characters as one number; 0 for any other.
+std::uint32_t PackId(std::string_view id) {
+  if (id.empty() || id.size() > 3) return 0;
+  std::uint32_t packed = static_cast<std::uint32_t>(id.size()) << 24;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(id[i])) << (8 * i);
+  }
+  return packed;
+}
+
+// A segment a row's columns read: its record (0: none) and its elements,
+// split once (0 is the id, 1 the first data element).
+struct Found {
+  std::uint32_t record = 0;
+  std::vector<std::string_view> elements;
+  std::string_view Element(int n) const {
+    return n >= 0 && static_cast<std::size_t>(n) < elements.size()
+               ? elements[static_cast<std::size_t>(n)]
+               : std::string_view();
+  }
+};
+
+// The segments the columns of a row look for in one kind of range (a claim,
+// a service line). A slot is the first record of the range with its id
+// whose element 1 is one of its qualifiers (any, when it has none), as
+// RemitLookup::Find finds it, or the n-th record with its id in front of the
+// range's first SVC (the claim level), as numbered claim names read it. One
+// pass over the range finds every slot.
+class SlotTable {
+ public:
+  // The slot of (id, qualifiers, occurrence), added when new. `id` has one
+  // to three characters; an occurrence (from 1) ignores the qualifiers.
+  // `element`: an element a column reads from it (the segment is split up
+  // to the last such element).
+  std::uint16_t Slot(std::string_view id, std::string_view qualifiers, int occurrence,
+                     int element) {
+    if (occurrence > 0) qualifiers = {};
+    const auto pieces = static_cast<std::size_t>(std::max(element, 0)) + 1;
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+      Entry& e = slots_[s];
+      if (e.id == id && e.qualifiers == qualifiers && e.occurrence == occurrence) {
+        e.pieces = std::max(e.pieces, pieces);
+        return static_cast<std::uint16_t>(s);
+      }
+    }
+    const auto slot = static_cast<std::uint16_t>(slots_.size());
+    slots_.push_back({id, qualifiers, occurrence, pieces});
+    const std::uint32_t packed = PackId(id);
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [packed](const Group& g) { return g.packed == packed; });
+    if (group == groups_.end()) group = groups_.insert(groups_.end(), Group{packed});
+    if (occurrence > 0) {
+      const auto k = static_cast<std::size_t>(occurrence);
+      if (group->by_occurrence.size() < k) group->by_occurrence.resize(k, kNoSlot);
+      group->by_occurrence[k - 1] = slot;
+    } else if (qualifiers.empty()) {
+      group->any.push_back(slot);
+    } else {
+      for (const std::string_view q : SplitPieces(qualifiers, '|')) {
+        group->wanted.push_back({PackId(q), slot, q});
+      }
+    }
+    return slot;
+  }
+  std::size_t size() const { return slots_.size(); }
+
+  // A pass over a range, record by record: Begin, then Match for each
+  // record in order (`packed`: its id packed; `claim_level`: it stands in
+  // front of the claim's first SVC), then Finish, which splits the segments
+  // found. found[0, size()) receives the segment of each slot.
+  void Begin(Found* found) {
+    for (std::size_t s = 0; s < slots_.size(); ++s) found[s].record = 0;
+    seen_.assign(groups_.size(), 0);
+  }
+  void Match(const x12::SegmentList& list, std::size_t i, std::uint32_t packed, bool claim_level,
+             Found* found) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const Group& group = groups_[g];
+      if (group.packed != packed) continue;
+      const auto record = static_cast<std::uint32_t>(i);
+      for (const std::uint16_t s : group.any) {
+        if (found[s].record == 0) found[s].record = record;
+      }
+      if (claim_level && seen_[g] < group.by_occurrence.size()) {
+        const std::uint16_t s = group.by_occurrence[seen_[g]++];
+        if (s != kNoSlot) found[s].record = record;
+      }
+      if (!group.wanted.empty()) {
+        const std::string_view text = FirstElement(list.Text(i), list.delimiters().element);
+        const std::uint32_t qualifier = PackId(text);
+        for (const Wanted& w : group.wanted) {
+          if (w.packed == qualifier && found[w.slot].record == 0 &&
+              (qualifier != 0 || w.text == text)) {
+            found[w.slot].record = record;
+          }
+        }
+      }
+      return;
+    }
+  }
+  void Finish(const x12::SegmentList& list, Found* found) const {
+    const char separator = list.delimiters().element;
+    for (std::size_t s = 0; s < slots_.size(); ++s) {
+      if (found[s].record != 0) {
+        Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
+      }
+    }
+  }
+
+ private:
+  // The first `separator` in [at, end), eight bytes at a time; nullptr when
+  // there is none.
+  static const char* FindByte(const char* at, const char* end, char separator) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(separator);
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      const std::uint64_t x = word ^ pattern;
+      // The lowest byte marked is the first separator (higher marks may be
+      // false, never lower ones).
+      const std::uint64_t marks = (x - kOnes) & ~x & kHighs;
+      if (marks != 0) return at + (std::countr_zero(marks) >> 3);
+    }
+    for (; at < end; ++at) {
+      if (*at == separator) return at;
+    }
+    return nullptr;
+  }
+  // Element 1 of a segment's text (what SegmentList::Element(i, 1) gives).
+  static std::string_view FirstElement(std::string_view text, char separator) {
+    const char* const end = text.data() + text.size();
+    const char* begin = FindByte(text.data(), end, separator);
+    if (begin == nullptr) return {};
+    ++begin;
+    const char* stop = FindByte(begin, end, separator);
+    return {begin, static_cast<std::size_t>((stop ? stop : end) - begin)};
+  }
+  // The first `pieces` elements of a segment's text (fewer when it has
+  // fewer), as SegmentList::Element splits it.
+  static void Split(std::string_view text, char separator, std::size_t pieces,
+                    std::vector<std::string_view>& out) {
+    out.clear();
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    for (const char* hit; (hit = FindByte(start, end, separator)) != nullptr; start = hit + 1) {
+      out.emplace_back(start, static_cast<std::size_t>(hit - start));
+      if (out.size() == pieces) return;
+    }
+    out.emplace_back(start, static_cast<std::size_t>(end - start));
+  }
+
+  static constexpr std::uint16_t kNoSlot = 0xFFFF;
+  struct Entry {
+    std::string_view id;
+    std::string_view qualifiers;
+    int occurrence = 0;
+    std::size_t pieces = 1;  // the elements split, the id included
+  };
+  struct Wanted {
+    std::uint32_t packed;  // the qualifier packed as an id (0: compare the text)
+    std::uint16_t slot;
+    std::string_view text;
+  };
+  // The slots of one segment id: those taking its first record, its n-th
+  // record at the claim level, and its first record with a qualifier.
+  struct Group {
+    std::uint32_t packed = 0;
+    std::vector<std::uint16_t> any;
+    std::vector<std::uint16_t> by_occurrence;
+    std::vector<Wanted> wanted;
+  };
+  std::vector<Entry> slots_;
+  std::vector<Group> groups_;
+  std::vector<std::size_t> seen_;  // Scan: records of each group at the claim level so far
+};
+
+// The fields of `names`. The parts of a large file are exported one after
+// the other with the same names, so each thread keeps the fields of the
+// last list it was asked for.
+const std::vector<RemitField>& ResolvedNames(const std::vector<std::string>& names) {
+  struct Last {
+    std::vector<std::string> names;
+    std::vector<RemitField> fields;
+  };
+  thread_local Last last;
+  if (last.names != names || last.fields.size() != names.size()) {
+    last.fields.clear();
+    last.fields.reserve(names.size());
+    for (const std::string& name : names) last.fields.push_back(ResolveRemitField(name));
+    last.names = names;
+  }
+  return last.fields;
+}
+
+// How a column gets its value.
+enum class Way : std::uint8_t {
+  kEmpty,      // a name no lookup knows: empty (then its ParseSpecValue)
+  kClaimSlot,  // an element of a segment of the claim
+  kLineSlot,   // an element of a segment of a service line
+  kChain,      // the lookup's own answer (sums, shares, numbered CAS, header)
+};
+
+// The service lines a claim needs for a column to have a value: never.
+constexpr std::uint32_t kNever = std::numeric_limits<std::uint32_t>::max();
+
+struct Column {
+  RemitField field;
+  Way way = Way::kEmpty;
+  std::uint16_t slot = 0;
+  std::uint32_t need = 0;
+  std::string spec;  // the ParseSpecValue of the name ("" when not asked for)
+};
+
+// What a row does for one column it fills: the column's binding, packed
+// small, so that a row of a wide map walks little memory.
+struct Op {
+  std::uint32_t column = 0;
+  Way way = Way::kEmpty;
+  std::uint8_t rank = 0;  // claim slots: the first digit CLP02 must have (0: any)
+  bool plain = false;     // the element as it stands (no component, no description)
+  bool has_spec = false;
+  std::uint16_t slot = 0;
+  std::int16_t element = 0;
+  std::uint32_t line = 0;  // line slots without SL: the line the name carries
+  const Column* source = nullptr;
+};
+
+// The columns a row of a claim with a given number of lines fills, and the
+// stretches it leaves empty.
+struct Layout {
+  std::vector<Op> ops;
+  std::vector<EmptyColumns> empty;
+};
+
+class RemitRows : public RowSource {
+ public:
+  RemitRows(const ExportPart& part, const RowRequest& request)
+      : lookup_(part.list),
+        names_(request.names),
+        service_lines_(request.service_lines && request.format == ExportFormat::kCsv),
+        trace_(request.trace) {
+    const bool use_spec = !service_lines_ && (request.format == ExportFormat::kCsv ||
+                                              request.format == ExportFormat::kXml);
+    const std::vector<RemitField>& fields = ResolvedNames(names_);
+    columns_.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      const std::string& name = names_[i];
+      Column c;
+      c.field = fields[i];
+      if (use_spec) c.spec = x12::ParseSpecValue(name, part.spec, part.transaction_type);
+      Bind(c);
+      if (c.need != kNever) max_need_ = std::max(max_need_, c.need);
+      if (c.way == Way::kLineSlot) max_line_ = std::max(max_line_, LineOf(c.field));
+      columns_.push_back(std::move(c));
+    }
+    claim_found_.resize(claim_slots_.size());
+    // With SL a row reads the line it stands for.
+    if (service_lines_) max_line_ = std::numeric_limits<std::size_t>::max();
+    if (request.format == ExportFormat::kCsv && !TrimBlanks(request.filter_field).empty()) {
+      filter_ = ResolveRemitField(request.filter_field);
+      filter_field_ = request.filter_field;
+      filter_value_ = request.filter_value;
+      filtering_ = true;
+    }
+  }
+
+  bool Next(ExportRow& row) override {
+    while (line_ >= lines_) {
+      if (n_ >= lookup_.ClaimCount()) return false;
+      ++n_;
+      if (filtering_ && !Passes(n_)) continue;
+      ++passed_;
+      line_ = 0;
+      lines_ = service_lines_ ? std::max<std::size_t>(1, lookup_.ServiceLineCount(n_)) : 1;
+      claim_scanned_ = false;
+    }
+    ++line_;
+    const std::size_t count = columns_.size();
+    // The values of columns this row does not fill stay empty from row to
+    // row: only those the last row filled are cleared.
+    if (&row != last_row_ || row.values.size() != count) {
+      row.values.assign(count, std::string());
+      row.steps.assign(count, ValueStep::kDetail);
+      last_row_ = &row;
+      last_layout_ = nullptr;
+    }
+    row.marks.clear();
+    const std::size_t claim_lines = lookup_.ServiceLineCount(n_);
+    const Layout& layout = LayoutFor(service_lines_ ? 0 : claim_lines);
+    if (last_layout_ != nullptr && last_layout_ != &layout) {
+      for (const Op& op : last_layout_->ops) row.values[op.column].clear();
+    }
+    last_layout_ = &layout;
+    row.empty.assign(layout.empty.begin(), layout.empty.end());
+
+    if (!claim_scanned_) {
+      ScanClaim();
+      claim_scanned_ = true;
+    }
+    std::string_view status;  // CLP02, read when a column asks for the claim's rank
+    bool status_read = false;
+    const std::size_t row_line = service_lines_ ? line_ : 0;
+    for (const Op& op : layout.ops) {
+      std::string& value = row.values[op.column];
+      ValueStep step = ValueStep::kDetail;
+      switch (op.way) {
+        case Way::kEmpty:
+          value.clear();
+          break;
+        case Way::kClaimSlot:
+          step = ValueStep::kUnit;
+          if (op.rank != 0 && !status_read) {
+            status = lookup_.list().Element(lookup_.ClaimRecord(n_), 2);
+            status_read = true;
+          }
+          if (op.rank != 0 && (status.empty() || status[0] != static_cast<char>('0' + op.rank))) {
+            value.clear();
+          } else {
+            Read(claim_found_[op.slot], op, value);
+          }
+          break;
+        case Way::kLineSlot: {
+          const std::size_t line = row_line != 0 ? row_line : op.line;
+          if (line > claim_lines) {
+            value.clear();
+          } else {
+            Read(line_found_[line * line_slots_.size() + op.slot], op, value);
+          }
+          break;
+        }
+        case Way::kChain:
+          value = Chain(n_, op.source->field, row_line, step);
+          break;
+      }
+      if (op.has_spec && TrimBlanks(value).empty()) {
+        value = op.source->spec;
+        step = ValueStep::kParseSpec;
+      }
+      row.steps[op.column] = step;
+    }
+    if (trace_ && !trace_->full()) {
+      trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
+      for (std::size_t i = 0; i < count && !trace_->full(); ++i) {
+        trace_->Line(" - " + names_[i] + "->" + " -> Value=" + row.values[i]);
+      }
+    }
+    return true;
+  }
+  std::size_t units_done() const override { return n_; }
+  std::size_t units_total() const override { return lookup_.ClaimCount(); }
+  std::vector<std::string> TempLogLines() const override {
+    if (!filtering_) return {};
+    return FilterLogLines(filter_field_, filter_value_, passed_);
+  }
+
+ private:
+  static std::size_t LineOf(const RemitField& field) {
+    return field.line == 0 ? 1 : static_cast<std::size_t>(field.line);
+  }
+
+  void Read(const Found& found, const Op& op, std::string& value) const {
+    if (found.record == 0) {
+      value.clear();
+    } else if (op.plain) {
+      value.assign(found.Element(op.element));
+    } else {
+      lookup_.ReadElementInto(found.Element(op.element), op.source->field, value);
+    }
+  }
+
+  // Where the column's value comes from, and how many lines it needs.
+  void Bind(Column& c) {
+    const RemitField& f = c.field;
+    const bool element = (f.kind == RemitKind::kElement || f.kind == RemitKind::kDescribed) &&
+                         f.then.empty() && PackId(f.id) != 0;
+    switch (f.scope) {
+      case RemitScope::kNone:
+        c.way = Way::kEmpty;
+        c.need = c.spec.empty() ? kNever : 0;
+        return;
+      case RemitScope::kClaim:
+        c.way = element ? Way::kClaimSlot : Way::kChain;
+        if (c.way == Way::kClaimSlot)
+          c.slot = claim_slots_.Slot(f.id, f.qualifiers, f.occurrence, f.element);
+        return;
+      case RemitScope::kHeader:
+        c.way = Way::kChain;
+        return;
+      case RemitScope::kLine:
+        c.way = element && f.cas == 0 ? Way::kLineSlot : Way::kChain;
+        if (c.way == Way::kLineSlot) c.slot = line_slots_.Slot(f.id, f.qualifiers, 0, f.element);
+        // Without SL a line column of a claim with fewer lines is empty
+        // (but for its ParseSpecValue).
+        if (!service_lines_ && c.spec.empty()) {
+          c.need = static_cast<std::uint32_t>(std::min<std::size_t>(LineOf(f), kNever - 1));
+        }
+        return;
+    }
+  }
+
+  const Layout& LayoutFor(std::size_t lines) {
+    const auto key = static_cast<std::uint32_t>(std::min<std::size_t>(lines, max_need_));
+    const auto [it, added] = layouts_.try_emplace(key);
+    Layout& layout = it->second;
+    if (added) {
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const auto at = static_cast<std::uint32_t>(i);
+        const Column& c = columns_[i];
+        if (c.need <= key) {
+          Op op;
+          op.column = at;
+          op.way = c.way;
+          op.rank = static_cast<std::uint8_t>(c.field.rank);
+          op.plain = c.field.kind == RemitKind::kElement && c.field.component == 0;
+          op.has_spec = !c.spec.empty();
+          op.slot = c.slot;
+          op.element = static_cast<std::int16_t>(c.field.element);
+          op.line = static_cast<std::uint32_t>(std::min<std::size_t>(LineOf(c.field), kNever));
+          op.source = &c;
+          layout.ops.push_back(op);
+        } else if (!layout.empty.empty() && layout.empty.back().end == at) {
+          layout.empty.back().end = at + 1;
+        } else {
+          layout.empty.push_back({at, at + 1});
+        }
+      }
+    }
+    return layout;
+  }
+
+  // Finds the segments the columns read in the claim and in each of its
+  // lines (up to the last line a column reads) in one pass over the claim.
+  void ScanClaim() {
+    static const std::uint32_t kSvc = PackId("SVC");
+    if (claim_slots_.size() == 0 && line_slots_.size() == 0) return;
+    const x12::SegmentList& list = lookup_.list();
+    const std::size_t slots = line_slots_.size();
+    const std::size_t lines = slots == 0 ? 0 : std::min(lookup_.ServiceLineCount(n_), max_line_);
+    if (line_found_.size() < (lines + 1) * slots) line_found_.resize((lines + 1) * slots);
+    claim_slots_.Begin(claim_found_.data());
+    std::size_t line = 0;
+    Found* in_line = nullptr;  // the slots of the line the records belong to
+    const Records claim = lookup_.Claim(n_);
+    for (std::size_t i = claim.begin; i < claim.end; ++i) {
+      const std::uint32_t packed = PackId(list.Id(i));
+      if (packed == kSvc) {
+        if (in_line != nullptr) line_slots_.Finish(list, in_line);
+        ++line;
+        in_line = line <= lines ? line_found_.data() + line * slots : nullptr;
+        if (in_line != nullptr) line_slots_.Begin(in_line);
+      }
+      claim_slots_.Match(list, i, packed, line == 0, claim_found_.data());
+      if (in_line != nullptr) line_slots_.Match(list, i, packed, false, in_line);
+    }
+    if (in_line != nullptr) line_slots_.Finish(list, in_line);
+    claim_slots_.Finish(list, claim_found_.data());
+  }
+
+  // The claim value, else the header value, else the service-line value.
+  std::string Chain(std::size_t n, const RemitField& field, std::size_t line,
+                    ValueStep& step) const {
+    switch (field.scope) {
+      case RemitScope::kClaim:
+        step = ValueStep::kUnit;
+        return lookup_.ClaimValue(n, field);
+      case RemitScope::kHeader:
+        step = ValueStep::kHeader;
+        return Header(n, field);
+      case RemitScope::kLine:
+        step = ValueStep::kDetail;
+        return lookup_.ServiceValue(n, line, field);
+      case RemitScope::kNone:
+        break;
+    }
+    return {};
+  }
+  // Header values are read once per set, not once per claim.
+  std::string Header(std::size_t n, const RemitField& field) const {
+    const std::size_t set = lookup_.SetOfClaim(n);
+    if (set != cached_set_) {
+      header_cache_.clear();
+      cached_set_ = set;
+    }
+    const auto it = header_cache_.find(&field);
+    if (it != header_cache_.end()) return it->second;
+    return header_cache_.emplace(&field, lookup_.HeaderValue(n, field)).first->second;
+  }
+  bool Passes(std::size_t n) const {
+    ValueStep step;
+    const std::string value = Chain(n, filter_, 0, step);
+    return FilterPasses(value, filter_value_, service_lines_);
+  }
+
+  RemitLookup lookup_;
+  std::vector<std::string> names_;
+  std::vector<Column> columns_;
+  bool service_lines_ = false;
+  ExportTrace* trace_;
+  bool filtering_ = false;
+  RemitField filter_;
+  std::string filter_field_, filter_value_;
+  std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
+
+  SlotTable claim_slots_, line_slots_;
+  std::vector<Found> claim_found_;  // the claim slots of claim n_
+  bool claim_scanned_ = false;
+  std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
+  std::size_t max_line_ = 0;       // the last line a line column reads
+  std::uint32_t max_need_ = 0;
+  std::unordered_map<std::uint32_t, Layout> layouts_;
+  const ExportRow* last_row_ = nullptr;
+  const Layout* last_layout_ = nullptr;
+
+  mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
+  mutable std::unordered_map<const RemitField*, std::string> header_cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowSource> MakeRemitRows(const ExportPart& part, const RowRequest& request) {
+  return std::make_unique<RemitRows>(part, request);
+}
+
+}  // namespace ardentix::remit
