@@ -1124,6 +1124,7 @@ void Run::SplitIsa() {
     }
     WriteLogged(path, bytes.substr(pieces[n].begin, pieces[n].end - pieces[n].begin));
   }
+  if (!x12::ReadStayedWhole(*buffer, nullptr, &run_.ui)) Fail("the source could not be read");
 }
 
 }  // namespace
