@@ -124,7 +124,7 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
 
   // Choose the file.
   std::string file = request.file;
-  if (file.empty() || !FileExists(file)) {
+  if (!request.bytes && (file.empty() || !FileExists(file))) {
     ui::FileChooserSpec chooser;
     chooser.title = "Select X12 File";
     chooser.folder = request.dialog_folder;
@@ -141,7 +141,8 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
   if (request.mode == DispatchMode::kCsvTo837I) return result;
 
   LoadStatus status;
-  std::shared_ptr<X12Buffer> buffer = ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
+  std::shared_ptr<X12Buffer> buffer =
+      request.bytes ? request.bytes : ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
   if (!buffer) {
     fail(status.message.empty() ? "the file could not be read" : status.message);
     return result;
