@@ -64,6 +64,10 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
   }
   std::size_t count = 0;
   for (std::size_t i = 1; i < n; ++i) {
+    // An id of another length is told by the record alone, without reading
+    // its text.
+    const SegmentRecord& r = list.Record(i);
+    if (r.id_begin != 255 && r.id_length != id_wanted.size()) continue;
     if (list.Id(i) != id_wanted) continue;
     count += element == 0 || list.Element(i, element) == element_wanted;
   }
