@@ -1,6 +1,7 @@
 // Export benchmark: a whole 837 export (load, then the engine with the
 // default professional map) to comma-separated text, XML and dBASE, against
-// the plain split pass of the load benchmark over the same file.
+// the plain split pass of the load benchmark over the same file and the bare
+// pass (split, and one comma-separated line per NM1 written).
 //
 //   export_bench FILE [--repeat N] [--profile csv|xml|dbf|cut]
 //
@@ -9,7 +10,10 @@
 // Each measurement runs in a child process of its own, so its peak memory
 // (maximum resident set) is its own. Times are the best of N runs; an
 // export's time is the dispatcher's call (its rows are counted afterwards,
-// untimed). The outputs go to a scratch folder that is removed afterwards.
+// untimed). The ratios to the bare pass are those of processor time (user
+// and system), which a machine shared with other work inflates less than
+// the elapsed time. The outputs go to a scratch folder that is removed
+// afterwards.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +92,7 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
     const x12::SegmentList part = cuts.Set(k);
     const x12::ClaimIndex index = x12::BuildClaimIndex(part, 3);
     const auto start = Clock::now();
+    const double cpu_start = bench::ProcessCpuSeconds();
     x12::ParseSpec spec;
     spec.parse_type = type;
     spec.source_file = path;
@@ -99,6 +104,7 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
     request.file_name = path;
     const ExportDialogResult result = ExportDialog(run, Claims837(), export_part, request);
     w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
     if (!result.outcome || !result.outcome->written()) return {};
     w.items += result.outcome->rows;
     std::error_code ec;
@@ -164,6 +170,7 @@ Work Export(const char* path, const std::string& type, const fs::path& folder) {
   request.mode = x12::DispatchMode::kExport;
   request.spec = &spec;
   const auto start = Clock::now();
+  const double cpu_start = bench::ProcessCpuSeconds();
   const std::optional<ExportFormat> format = FormatFromParseType(type);
   OutputSession session(*format, spec, run.options, SessionSettings{true, false});
   run.output = &session;
@@ -171,11 +178,13 @@ Work Export(const char* path, const std::string& type, const fs::path& folder) {
   std::string reason;
   if (!session.Commit(&reason)) result.failed = true;
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu_seconds = bench::ProcessCpuSeconds() - cpu_start;
   const fs::path out = folder / ("out." + std::string(type == "CSV"   ? "csv"
                                                       : type == "XML" ? "xml"
                                                                       : "dbf"));
   Work w;
   w.seconds = seconds;  // the rows are counted below, outside the time
+  w.cpu_seconds = cpu_seconds;
   w.output_bytes = fs::file_size(out, ec);
   if (result.failed || ec) {
     std::fprintf(stderr, "export_bench: the %s export failed\n", type.c_str());
@@ -245,6 +254,17 @@ int main(int argc, char** argv) {
   std::printf("plain pass      %8.1f MB/s  %8.1f ms  peak %7.1f MB (%.2fx file)\n",
               mb / plain.seconds, plain.seconds * 1000, plain.peak_kb / 1024.0,
               plain.peak_kb / file_kb);
+  const std::string bare_out = (folder / "bare.csv").string();
+  const Figures bare = Best(
+      repeat, [&] { return Work{.items = ardentix::bench::BarePass(path, bare_out.c_str())}; });
+  if (!bare.ok) {
+    std::fprintf(stderr, "export_bench: the bare pass failed\n");
+    return 1;
+  }
+  std::printf(
+      "bare pass       %8.1f MB/s  %8.1f ms  cpu %7.1f ms  peak %7.1f MB  (split, a line per "
+      "NM1)\n",
+      mb / bare.seconds, bare.seconds * 1000, bare.cpu_seconds * 1000, bare.peak_kb / 1024.0);
   const Figures load = Best(repeat, [path] { return Load(path); });
   if (load.ok) {
     std::printf("load            %8.1f MB/s  %8.1f ms  peak %7.1f MB (%.2fx file)  %.2fx plain\n",
@@ -270,6 +290,8 @@ int main(int argc, char** argv) {
         type, mb / f.seconds, f.seconds * 1000, f.peak_kb / 1024.0, f.peak_kb / file_kb,
         f.seconds / plain.seconds, static_cast<unsigned long long>(f.items),
         static_cast<double>(f.output_bytes) / (1024.0 * 1024.0));
+    std::printf("  processor     %8.1f MB/s  %8.1f ms  %.2fx the bare pass\n", mb / f.cpu_seconds,
+                f.cpu_seconds * 1000, f.cpu_seconds / bare.cpu_seconds);
     const Figures e = Best(repeat, [&] { return EngineAlone(path, type, folder); });
     if (!e.ok || e.items != f.items) {
       ++failures;

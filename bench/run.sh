@@ -43,7 +43,9 @@ if [ -x "$build/bench/load_bench" ]; then
   done
 fi
 
-# --- 837 export to CSV, XML and DBF against the plain split pass -----------
+# --- 837 export to CSV, XML and DBF against the plain split pass and the bare
+# pass (split, one CSV line per NM1 written); the "processor" lines give each
+# export's processor time and its ratio to the bare pass's -------------------
 if [ -x "$build/bench/export_bench" ]; then
   echo "-- export 837p (default professional map)"
   "$build/bench/export_bench" "$(input 837p)" --repeat 3

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -638,35 +640,30 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     settings.start = SettingNumber(113, run.ini);
     settings.count = SettingNumber(114, run.ini);
   }
-  const std::optional<fs::path> scratch = MakeScratchFile(working_, "tmp", ".dat");
-  if (!scratch) {
-    const std::string text =
-        ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + (working_ / "tmp.dat").string();
-    run.ui.Message(text, "Error", ui::MessageIcon::kStop);
-    fail(text);
-    return out;
-  }
-  ScratchFile block_file(*scratch);
   run.reporter.Step(" - Reading in blocks of " +
                     FormatInteger(static_cast<std::int64_t>(block_size)) + " bytes.");
   const bool read = ForEachBlock(
       spec.source_file, settings,
       [&](std::string_view text, int n, bool continues_set) {
-        if (!WriteWholeFile(block_file.path(), text)) {
-          const std::string error =
-              ErrorText("Cfile <ERROR> FC-Open #", errno) + " " + block_file.path().string();
-          run.ui.Message(error, "Error", ui::MessageIcon::kStop);
-          fail(error);
-          return false;
-        }
         if (Interrupted()) {
           fail("the run was interrupted");
           return false;
         }
         // The parts of later blocks continue the outputs the first began.
         if (run.output != nullptr) run.output->StartBlock(n, continues_set);
+        // The block is loaded from a copy in memory (the loader squeezes
+        // its texts in place), named as the source it comes from.
         x12::OpenRequest open;
-        open.file = block_file.path().string();
+        try {
+          open.bytes = std::make_shared<x12::X12Buffer>(text.size());
+        } catch (const std::bad_alloc&) {
+          const std::string error = ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM);
+          run.ui.Message(error, "Error", ui::MessageIcon::kStop);
+          fail(error);
+          return false;
+        }
+        if (!text.empty()) std::memcpy(open.bytes->data(), text.data(), text.size());
+        open.file = spec.source_file;
         open.shown_as = spec.source_file;
         open.dialog_folder = working_.string();
         open.mode = mode;
@@ -1125,6 +1122,7 @@ void Run::SplitIsa() {
     }
     WriteLogged(path, bytes.substr(pieces[n].begin, pieces[n].end - pieces[n].begin));
   }
+  if (!x12::ReadStayedWhole(*buffer, nullptr, &run_.ui)) Fail("the source could not be read");
 }
 
 }  // namespace

@@ -49,20 +49,27 @@ std::size_t FieldCount(std::string_view text, char separator) {
 
 std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, std::size_t n) {
   n = std::min(n, list.size());
+  // The kind is settled once, not once per record.
+  std::string_view id_wanted;
+  std::size_t element = 0;  // 0: the id alone decides
+  std::string_view element_wanted;
+  if (kind == "ISA" || kind == "ST") {
+    id_wanted = kind;
+  } else if (kind == "HL") {
+    id_wanted = "HL", element = 3, element_wanted = "22";
+  } else if (kind == "NM185") {
+    id_wanted = "NM1", element = 1, element_wanted = "85";
+  } else {
+    return 0;
+  }
   std::size_t count = 0;
   for (std::size_t i = 1; i < n; ++i) {
-    const std::string_view id = list.Id(i);
-    if (kind == "ISA") {
-      count += id == "ISA";
-    } else if (kind == "ST") {
-      count += id == "ST";
-    } else if (kind == "HL") {
-      count += id == "HL" && list.Element(i, 3) == "22";
-    } else if (kind == "NM185") {
-      count += id == "NM1" && list.Element(i, 1) == "85";
-    } else {
-      return 0;
-    }
+    // An id of another length is told by the record alone, without reading
+    // its text.
+    const SegmentRecord& r = list.Record(i);
+    if (r.id_begin != 255 && r.id_length != id_wanted.size()) continue;
+    if (list.Id(i) != id_wanted) continue;
+    count += element == 0 || list.Element(i, element) == element_wanted;
   }
   return count;
 }

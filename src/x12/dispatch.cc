@@ -95,7 +95,11 @@ SegmentList UnattendedPickers::PickSet(RunContext&, const SegmentList& list, Dis
   return n < 1 ? list.EmptyCopy() : ExtractSet(list, static_cast<std::size_t>(n));
 }
 
-OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
+namespace {
+
+// OpenX12File's work; `read` receives the file's bytes once they are read.
+OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
+                           std::shared_ptr<const X12Buffer>& read) {
   OpenResult result;
   ViewFlagReset reset_view{run.view_flag};
   ParseSpec local;
@@ -120,7 +124,7 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
 
   // Choose the file.
   std::string file = request.file;
-  if (file.empty() || !FileExists(file)) {
+  if (!request.bytes && (file.empty() || !FileExists(file))) {
     ui::FileChooserSpec chooser;
     chooser.title = "Select X12 File";
     chooser.folder = request.dialog_folder;
@@ -137,11 +141,13 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
   if (request.mode == DispatchMode::kCsvTo837I) return result;
 
   LoadStatus status;
-  std::shared_ptr<X12Buffer> buffer = ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
+  std::shared_ptr<X12Buffer> buffer =
+      request.bytes ? request.bytes : ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
   if (!buffer) {
     fail(status.message.empty() ? "the file could not be read" : status.message);
     return result;
   }
+  read = buffer;
   const std::string_view bytes = buffer->view();
   const std::optional<std::size_t> isa = FindInterchange(bytes);
   if (!StartsWithIsa(bytes)) {
@@ -316,6 +322,21 @@ OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
   }
   // The caller's request is left as it came for the next file of a folder run.
   spec.destination_file = base_name;
+  return result;
+}
+
+}  // namespace
+
+OpenResult OpenX12File(const OpenRequest& request, RunContext& run) {
+  std::shared_ptr<const X12Buffer> read;
+  OpenResult result = OpenAndDispatch(request, run, read);
+  // A file shortened by another process while its parts were handled gave
+  // them zeros in place of its text: the run fails and keeps no output.
+  LoadStatus status;
+  if (read && !ReadStayedWhole(*read, &status, &run.ui)) {
+    result.failed = true;
+    if (result.reason.empty()) result.reason = status.message;
+  }
   return result;
 }
 

@@ -223,6 +223,9 @@ struct OpenRequest {
   std::string dialog_folder;  // where the file dialog starts
   DispatchMode mode = DispatchMode::kView;
   ParseSpec* spec = nullptr;  // unattended runs; interactive callers pass none
+  // The bytes to load when they are in memory already (a block of a large
+  // file): `file` is then not read, only named.
+  std::shared_ptr<X12Buffer> bytes;
 };
 
 struct OpenResult {

@@ -1,6 +1,7 @@
 #include "x12/dispatch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -161,6 +162,30 @@ TEST_F(DispatchTest, AFailedPartFailsTheFileWithItsReason) {
   EXPECT_TRUE(r.failed);
   EXPECT_EQ(r.reason, "set 2 broke");
   EXPECT_EQ(r.parts.size(), 3u);
+}
+
+TEST_F(DispatchTest, ASourceShortenedWhileItsPartsAreHandledFailsTheFile) {
+  // Large enough to be read in place; another process cuts it while the
+  // first set is being handled, and the later sets read zeros.
+  std::string bytes;
+  while (bytes.size() < (1u << 20)) bytes += ReadFixture("837p_three_sets.x12");
+  ASSERT_TRUE(WriteWholeFile(dir / "in.x12", bytes));
+  table = HandlerTable();
+  std::size_t handled = 0;
+  table.Add({"837"}, {DispatchMode::kExport}, [&](DispatchContext& ctx) {
+    if (handled++ == 0) {
+      EXPECT_EQ(::truncate((dir / "in.x12").c_str(), 4096), 0);
+    }
+    std::size_t letters = 0;
+    for (std::size_t i = 1; i <= ctx.list.size(); ++i) letters += ctx.list.Text(i).size();
+    return letters > 0 ? PartOutcome::Done() : PartOutcome::Failed("empty part");
+  });
+  ParseSpec spec = Spec("CSV", "");
+  const OpenResult r = Run(dir / "in.x12", DispatchMode::kExport, &spec);
+  EXPECT_GT(handled, 3u);
+  EXPECT_TRUE(r.failed);
+  EXPECT_EQ(r.reason, "Cfile <ERROR> FC-Fread # 5");
+  EXPECT_TRUE(Shown(scripted, "Cfile <ERROR> FC-Fread # 5"));
 }
 
 TEST_F(DispatchTest, AWholeFileHandlerGetsTheFileOnce) {

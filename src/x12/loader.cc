@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/mapped_file.h"
 #include "common/number.h"
 #include "common/text.h"
 #include "ui/meter.h"
@@ -94,6 +95,9 @@ std::optional<std::string> ReadPrefix(const fs::path& file, std::uint64_t offset
 }
 
 constexpr std::size_t kPrefixBytes = 1 << 20;
+
+// Files of this size and more are mapped rather than copied.
+constexpr std::size_t kMapFrom = std::size_t{64} << 10;
 
 // Exact comparison of a short id without a library call.
 template <std::size_t N>
@@ -410,6 +414,19 @@ std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status
   }
   const auto size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
   std::shared_ptr<X12Buffer> buffer;
+  // A large regular file is read in place from the file cache: no copy and
+  // no fresh pages for the kernel to clear. Where mapping is refused the
+  // file is read into memory of its own.
+  if (S_ISREG(st.st_mode) && size >= kMapFrom) {
+    if (auto mapped = MappedFile::Map(fd.get(), size)) {
+      try {
+        return std::make_shared<X12Buffer>(std::move(mapped));
+      } catch (const std::bad_alloc&) {
+        Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM), ui);
+        return nullptr;
+      }
+    }
+  }
   try {
     buffer = std::make_shared<X12Buffer>(size);
   } catch (const std::bad_alloc&) {
@@ -424,6 +441,12 @@ std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status
   }
   buffer->Truncate(static_cast<std::size_t>(n));
   return buffer;
+}
+
+bool ReadStayedWhole(const X12Buffer& buffer, LoadStatus* status, ui::Ui* ui) {
+  if (!buffer.Shortened()) return true;
+  Complain(status, ErrorText("Cfile <ERROR> FC-Fread #", EIO), ui);
+  return false;
 }
 
 std::optional<std::size_t> FindInterchange(std::string_view bytes, std::size_t from) {
@@ -924,7 +947,9 @@ SegmentList LoadSegments(const fs::path& file, std::size_t count, const X12Delim
   options.end = end;
   options.meter_name = file.string();
   options.ui = ui;
-  return LoadSegments(std::move(buffer), count, delimiters, options);
+  SegmentList list = LoadSegments(buffer, count, delimiters, options);
+  if (buffer) ReadStayedWhole(*buffer, status, ui);
+  return list;
 }
 
 void NumberClaimUnits(SegmentList& list) { Number(list, CountHl(list)); }
@@ -986,7 +1011,8 @@ X12File LoadX12File(const fs::path& file, ui::Ui* ui) {
     out.status = status;
     return out;
   }
-  X12File out = LoadBuffer(std::move(buffer), file.string(), ui);
+  X12File out = LoadBuffer(buffer, file.string(), ui);
+  ReadStayedWhole(*buffer, &status, ui);
   out.status = status;
   return out;
 }

@@ -2,7 +2,9 @@
 // and its ClaimIndex.
 //
 // What this header offers:
-//   - ReadX12Bytes: the whole file in one buffer (one read, checked).
+//   - ReadX12Bytes: the whole file in one buffer (one read, checked; a large
+//     file is mapped in place), and ReadStayedWhole: whether a mapped file
+//     was shortened while it was in use.
 //   - FindInterchange / StartsWithIsa / HasBlankSeparator: where the
 //     interchange begins. A UTF-8 byte-order mark and white space in front of
 //     "ISA" still count as starting with ISA; other leading text is skipped by
@@ -58,6 +60,12 @@ struct LoadStatus {
 std::shared_ptr<X12Buffer> ReadX12Bytes(const fs::path& file, LoadStatus* status = nullptr,
                                         std::string_view missing_tag = " File Not Found (1)",
                                         ui::Ui* ui = nullptr);
+
+// True while the bytes are still the file's. False when the file was mapped
+// and another process shortened it while it was read: the read error
+// ("Cfile <ERROR> FC-Fread #" with the system's I/O error number) is then
+// shown on `ui` and noted in `status`, when given.
+bool ReadStayedWhole(const X12Buffer& buffer, LoadStatus* status = nullptr, ui::Ui* ui = nullptr);
 
 // Position of the "I" of the first interchange header at or after `from`:
 // "ISA" in any letter case followed by a byte that is neither a letter nor

@@ -1,10 +1,12 @@
 #include "x12/loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "x12/access.h"
 #include "x12/test_support.h"
 
@@ -346,6 +348,61 @@ TEST(LoaderTest, FileErrorsAreShownAndReported) {
   const X12File f = LoadX12File(dir.path());
   EXPECT_FALSE(f.status.ok);
   EXPECT_EQ(f.status.message.rfind("Cfile <ERROR> FC-Fread #", 0), 0u) << f.status.message;
+}
+
+// A file far above the size from which files are mapped: the fixture's
+// interchanges over and over, with line breaks after every terminator so
+// that the loader squeezes them out of the texts in place.
+std::string LargeFile(std::size_t at_least) {
+  std::string one;
+  for (char c : ReadFixture("837p_three_sets.x12")) {
+    one.push_back(c);
+    if (c == '~') one.append("\r\n");
+  }
+  std::string out;
+  while (out.size() < at_least) out += one;
+  return out;
+}
+
+TEST(LoaderTest, AMappedFileLoadsLikeItsBytesAndStaysUnchanged) {
+  TempDir dir;
+  const std::string bytes = LargeFile(1 << 20);
+  ASSERT_TRUE(WriteWholeFile(dir / "big.x12", bytes));
+  const X12File mapped = LoadX12File(dir / "big.x12");
+  const X12File copied = LoadX12Bytes(bytes);
+  ASSERT_TRUE(mapped.status.ok);
+  ASSERT_GT(copied.list.size(), 10000u);
+  ASSERT_EQ(mapped.list.size(), copied.list.size());
+  for (std::size_t i = 1; i <= copied.list.size(); ++i) {
+    ASSERT_EQ(mapped.list.Text(i), copied.list.Text(i)) << i;
+    ASSERT_EQ(mapped.list.FileOffset(i), copied.list.FileOffset(i)) << i;
+    ASSERT_EQ(mapped.list.FileClaimNo(i), copied.list.FileClaimNo(i)) << i;
+  }
+  EXPECT_EQ(mapped.index, copied.index);
+  EXPECT_EQ(mapped.list.Text(2).find('\n'), std::string_view::npos);
+  // The texts were compacted in the program's copy only.
+  EXPECT_EQ(testing::ReadBytes(dir / "big.x12"), bytes);
+}
+
+TEST(LoaderTest, AFileShortenedWhileItIsReadIsAReadError) {
+  ScriptedScope ui;
+  TempDir dir;
+  const std::string bytes = LargeFile(1 << 20);
+  ASSERT_TRUE(WriteWholeFile(dir / "big.x12", bytes));
+  const auto buffer = ReadX12Bytes(dir / "big.x12");
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_TRUE(ReadStayedWhole(*buffer));
+  ASSERT_EQ(::truncate((dir / "big.x12").c_str(), 1000), 0);
+  // The load reads on through zeros where the text was, and says so.
+  LoadOptions options;
+  const SegmentList list = LoadSegments(buffer, CountSegments(buffer->view(), 0, 0, '~'),
+                                        X12Delimiters{'~', '*', ':', '^'}, options);
+  EXPECT_GT(list.size(), 0u);
+  LoadStatus status;
+  EXPECT_FALSE(ReadStayedWhole(*buffer, &status, &*ui));
+  EXPECT_FALSE(status.ok);
+  EXPECT_EQ(status.message, "Cfile <ERROR> FC-Fread # 5");
+  EXPECT_TRUE(ui->HasLine("message: Error: Cfile <ERROR> FC-Fread # 5"));
 }
 
 TEST(LoaderTest, MeterShowsWhileLoadingFromTheStart) {

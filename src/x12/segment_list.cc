@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/mapped_file.h"
 #include "common/number.h"
 #include "common/text.h"
 #include "x12/access.h"
@@ -37,6 +38,15 @@ void FreeLarge(void* p, std::size_t bytes) noexcept {
     std::free(p);
   }
 }
+
+X12Buffer::X12Buffer(std::unique_ptr<MappedFile> mapped)
+    : data_(mapped->data()), capacity_(0), size_(mapped->size()), mapped_(std::move(mapped)) {}
+
+X12Buffer::~X12Buffer() {
+  if (!mapped_) FreeLarge(data_, capacity_);
+}
+
+bool X12Buffer::Shortened() const { return mapped_ && mapped_->Shortened(); }
 
 const SegmentRecord SegmentList::kEmptyRecord{};
 

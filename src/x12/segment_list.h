@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/mapped_file.h"
+
 namespace ardentix::x12 {
 
 // Memory for large arrays (the file buffer, the records). Blocks of several
@@ -55,13 +57,17 @@ struct LargeAllocator {
 // The bytes of one file. The loader compacts segment texts in place (bytes
 // below 32 that are not delimiters are squeezed out), so after loading the
 // buffer holds every segment text contiguously at its record's position.
+// The bytes are either the buffer's own memory or a file mapped in place
+// (see common/mapped_file.h); a mapped file that became shorter while it
+// was read reads as zeros from there on and says so in Shortened().
 class X12Buffer {
  public:
   explicit X12Buffer(std::size_t size)
       : data_(static_cast<char*>(AllocateLarge(size == 0 ? 1 : size))),
         capacity_(size == 0 ? 1 : size),
         size_(size) {}
-  ~X12Buffer() { FreeLarge(data_, capacity_); }
+  explicit X12Buffer(std::unique_ptr<MappedFile> mapped);
+  ~X12Buffer();
   X12Buffer(const X12Buffer&) = delete;
   X12Buffer& operator=(const X12Buffer&) = delete;
   char* data() { return data_; }
@@ -72,11 +78,16 @@ class X12Buffer {
     if (size < size_) size_ = size;
   }
   std::string_view view() const { return {data_, size_}; }
+  // True when the bytes are a mapped file that another process shortened
+  // while it was mapped: the text is not the file's, and the run that read
+  // it reports the file as unreadable.
+  bool Shortened() const;
 
  private:
   char* data_;
   std::size_t capacity_;
   std::size_t size_;
+  std::unique_ptr<MappedFile> mapped_;
 };
 
 struct X12Delimiters {
