@@ -38,6 +38,7 @@
 #include "export/catalogue.h"
 #include "export/map.h"
 #include "export/output_kinds.h"
+#include "export/output_session.h"
 #include "export/writers.h"
 #include "logs/logs.h"
 #include "x12/dispatch.h"
@@ -173,6 +174,12 @@ struct ExportPart {
   // The claim type of the set this part continues (a block that begins
   // inside a set); empty: the part's own.
   std::string set_claim_type;
+  // The header-level values of the set this part continues, which it
+  // answers with instead of its own (null: the part's own); and where the
+  // part leaves the values it answered with for a block that continues its
+  // set (null: nowhere).
+  const HeaderValues* set_header = nullptr;
+  HeaderValues* note_header = nullptr;
 };
 
 // What a family says of a part before it is exported: a refusal (the part

@@ -128,6 +128,19 @@ class Rows837 : public RowSource {
         map_lines_ = std::max<std::size_t>(map_lines_, r.line);
       }
     }
+    // A part that continues a set from the block before answers the
+    // set's header-level names as the block before did: its own first
+    // billing-provider level is not the set's.
+    carried_.assign(fields_.size(), nullptr);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].IsClaimLevel()) continue;
+      if (part.set_header != nullptr) {
+        const auto found = part.set_header->find(fields_[i].name());
+        if (found != part.set_header->end()) carried_[i] = &found->second;
+      }
+    }
+    note_header_ = part.note_header;
+    if (note_header_ != nullptr && part.set_header != nullptr) *note_header_ = *part.set_header;
     // The ParseSpecValue step ends the chain of comma-separated and XML
     // exports only; it is the same for every row.
     use_spec_ = request.format == ExportFormat::kCsv || request.format == ExportFormat::kXml;
@@ -153,7 +166,14 @@ class Rows837 : public RowSource {
     row.marks.clear();
     for (std::size_t i = 0; i < count; ++i) {
       std::string& value = row.values[i];  // its storage serves row after row
-      lookup_.LookupInto(fields_[i], n_, k_, value);
+      if (carried_[i] != nullptr) {
+        value.assign(*carried_[i]);
+      } else {
+        lookup_.LookupInto(fields_[i], n_, k_, value);
+      }
+      if (note_header_ != nullptr && !fields_[i].IsClaimLevel()) {
+        (*note_header_)[fields_[i].name()] = value;
+      }
       ValueStep step = ValueStep::kUnit;
       if (use_spec_ && TrimBlanks(value).empty()) {
         value = spec_values_[i];
@@ -161,6 +181,7 @@ class Rows837 : public RowSource {
       }
       row.steps[i] = step;
     }
+    note_header_ = nullptr;  // header values are the same on every row
     if (trace_ && !trace_->full()) Trace(row);
     if (map_lines_ > 0) {
       if (k_ == 1) unit_lines_ = UnitServiceLines(part_.list, part_.index, n_);
@@ -197,12 +218,14 @@ class Rows837 : public RowSource {
   bool use_spec_ = false;
   std::vector<std::string> spec_values_;
   std::size_t units_;
-  std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
-  std::size_t claims_cut_ = 0;           // claims with lines past it
-  std::vector<std::size_t> unit_lines_;  // the service lines of each claim of unit n_
-  std::size_t n_ = 0;                    // the unit of the last row
-  std::size_t m_ = 0;                    // its claims
-  std::size_t k_ = 0;                    // the claim of the last row
+  std::vector<const std::string*> carried_;  // per field: the carried header value, or null
+  HeaderValues* note_header_ = nullptr;      // where the first row leaves its header values
+  std::size_t map_lines_ = 0;                // the highest service line of the names (0: none)
+  std::size_t claims_cut_ = 0;               // claims with lines past it
+  std::vector<std::size_t> unit_lines_;      // the service lines of each claim of unit n_
+  std::size_t n_ = 0;                        // the unit of the last row
+  std::size_t m_ = 0;                        // its claims
+  std::size_t k_ = 0;                        // the claim of the last row
 };
 
 }  // namespace

@@ -177,6 +177,9 @@ void OutputSession::StartBlock(int n, bool continues_set) {
   continuing_ = n > 1;
   carried_type_ = continuing_ && continues_set ? last_type_ : std::string();
   last_type_.clear();
+  continuing_set_ = continuing_ && continues_set;
+  carried_header_ = continuing_set_ ? std::move(last_header_) : HeaderValues();
+  last_header_.clear();
 }
 
 bool OutputSession::joined() const {

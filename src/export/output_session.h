@@ -45,6 +45,10 @@
 
 namespace ardentix {
 
+// Header-level field values of a set by field name, carried from a block
+// that ends inside the set to the block that continues it.
+using HeaderValues = std::map<std::string, std::string>;
+
 struct SessionSettings {
   bool merge_text = true;  // MERGEST not OFF
   bool header = false;     // HO
@@ -96,6 +100,19 @@ class OutputSession {
   // The claim type of the set part `part` continues from the block before;
   // empty when the part begins its own set.
   std::string CarriedClaimType(std::size_t part) const { return part == 1 ? carried_type_ : ""; }
+  // Header-level values by field name (the set's header, submitter,
+  // receiver, billing and pay-to provider): those the set part `part`
+  // continues from the block before answered with (null when the part
+  // begins its own set), and where part `part` of `parts` leaves its own
+  // for the next block (null unless it is the last part of its block).
+  const HeaderValues* CarriedHeader(std::size_t part) const {
+    return part == 1 && continuing_set_ ? &carried_header_ : nullptr;
+  }
+  HeaderValues* HeaderSink(std::size_t part, std::size_t parts) {
+    if (part != parts) return nullptr;
+    last_header_.clear();
+    return &last_header_;
+  }
 
   // Renames the finished outputs over their names and releases the tables
   // added to. False (with the reason) when an output could not be completed;
@@ -137,6 +154,9 @@ class OutputSession {
   int block_ = 0;
   std::string carried_type_;
   std::string last_type_;  // of the last part noted, when it was the last of its block
+  bool continuing_set_ = false;
+  HeaderValues carried_header_;
+  HeaderValues last_header_;  // of the last part of the block before
   bool failed_ = false;
   bool wrote_ = false;
   bool ended_ = false;

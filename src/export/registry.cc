@@ -104,7 +104,11 @@ x12::PartOutcome ExportHandler(const ExportFamily& family, x12::DispatchContext&
                   context.part, context.parts};
   // A block that begins inside a set is exported with the set's claim type.
   OutputSession* const session = context.run.output;
-  if (session != nullptr) part.set_claim_type = session->CarriedClaimType(context.part);
+  if (session != nullptr) {
+    part.set_claim_type = session->CarriedClaimType(context.part);
+    part.set_header = session->CarriedHeader(context.part);
+    part.note_header = session->HeaderSink(context.part, context.parts);
+  }
   ExportDialogRequest request;
   request.file_name = context.file_name;
   request.dialog_folder = context.dialog_folder;

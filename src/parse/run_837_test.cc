@@ -94,6 +94,52 @@ TEST_F(Run837, BlockOutputEqualsTheWholeFileOnEverySample) {
   EXPECT_GT(compared, 0);
 }
 
+// Header-level names (the set's header, submitter, receiver, the billing and
+// pay-to provider of the set) answer from the set even in a block that
+// begins inside it. The fixture is a sample whose first set gains two more
+// billing-provider levels of other names, so blocks begin under them.
+TEST_F(Run837, HeaderNamesInBlocksComeFromTheSet) {
+  const fs::path sample = Sample("imsweb__x12_complex.txt");
+  if (!fs::exists(sample)) GTEST_SKIP() << "no sample " << sample;
+  std::string text = Read(sample);
+  const std::size_t level = text.find("HL*1**20*");
+  const std::size_t end = text.find("\nSE*");  // segments end in "~" and a line break
+  ASSERT_TRUE(level != std::string::npos && end != std::string::npos && level < end);
+  const std::string billing_level = text.substr(level, end + 1 - level);
+  std::string more;
+  for (const char* name : {"SECOND GROUP", "THIRD GROUP"}) {
+    std::string copy = billing_level;
+    const std::size_t at = copy.find("NM1*85*2*MEDICAL GROUP");
+    ASSERT_NE(at, std::string::npos);
+    copy.replace(at, 22, std::string("NM1*85*2*") + name);
+    more += copy;
+  }
+  text.insert(end + 1, more);
+  const fs::path file = dir_ / "three_levels.txt";
+  ASSERT_TRUE(WriteWholeFile(file, text));
+
+  std::string map = "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n<CONFIGURATION>\n";
+  for (const char* name :
+       {"CLAIMID", "TSCONTROLNUMBER", "BHTREFID", "SUBMITTERNAME", "RECEIVERNAME",
+        "BILLINGPROVIDERNAME", "BILLINGPROVIDERCITY", "BILLINGPROVIDERID",
+        "BILLINGPROVIDERSECONDARYID1", "PAYTOPROVIDERNAME", "PAYTOPROVIDERID"}) {
+    map += std::string("<FIELD>") + name + "</FIELD>\n";
+  }
+  ASSERT_TRUE(WriteWholeFile(dir_ / "Header.xml", map + "</CONFIGURATION>\n"));
+  const std::string options = "HO,OW,MAP=" + (dir_ / "Header.xml").string();
+  const ParseOutcome whole = Parse("CSV", file, (dir_ / "whole").string(), options);
+  ASSERT_EQ(whole.exit_status, 0) << whole.log_text;
+  const std::string expected = Read(dir_ / "whole.csv");
+  ASSERT_EQ(Count(expected, ",MEDICAL GROUP,"), 12u) << expected;
+  for (const std::uint64_t size : {700u, 1500u, 3000u}) {
+    BlockSize(size);
+    const std::string name = "blocks" + std::to_string(size);
+    const ParseOutcome blocks = Parse("CSV", file, (dir_ / name).string(), options);
+    EXPECT_EQ(blocks.exit_status, 0) << blocks.log_text;
+    EXPECT_EQ(Read(dir_ / (name + ".csv")), expected) << "blocks of " << size;
+  }
+}
+
 // The file of the report: 1,000 claims, some of whose subscriber levels
 // begin with a claim that has no claim type of its own.
 TEST_F(Run837, ManyClaimsInBlocksKeepEveryClaim) {
