@@ -6,8 +6,8 @@
 // source folder holds the shared samples (linked, not copied) and, when the
 // generator is built, generated 837P and 835 files large enough to be read
 // in blocks. A file read in blocks exports as the whole file does.
+#include <functional>
 #include <map>
-#include <regex>
 
 #include "e2e_support.h"
 
@@ -35,26 +35,104 @@ std::vector<std::string> TypeWords() {
   return words;
 }
 
+// Replaces every leftmost, non-overlapping match of `match` (the length of
+// the match at a position, 0 for none) with `with`, as a regular expression
+// replacement would: the patterns below are written out because the
+// sanitizer builds run <regex> far too slowly over large outputs.
+std::string ReplaceAll(const std::string& text,
+                       const std::function<std::size_t(std::string_view, std::size_t)>& match,
+                       std::string_view with) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = match(text, i);
+    if (n > 0) {
+      out += with;
+      i += n;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+// The number of digits at `at`, at most `most`.
+std::size_t DigitsAt(std::string_view text, std::size_t at, std::size_t most) {
+  std::size_t n = 0;
+  while (n < most && at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+  return n;
+}
+
+// `pattern` at `at`, where '9' stands for a digit; its length or 0.
+std::size_t ShapeAt(std::string_view text, std::size_t at, std::string_view pattern) {
+  if (at + pattern.size() > text.size()) return 0;
+  for (std::size_t k = 0; k < pattern.size(); ++k) {
+    const char c = text[at + k];
+    if (pattern[k] == '9' ? (c < '0' || c > '9') : c != pattern[k]) return 0;
+  }
+  return pattern.size();
+}
+
 // Times and dates are the only bytes two runs may differ in.
 std::string WithoutTimes(std::string text) {
-  static const std::regex clock("[0-9]{2}:[0-9]{2}:[0-9]{2}");
-  static const std::regex date("[0-9]{2}/[0-9]{2}/[0-9]{2,4}");
-  static const std::regex elapsed("Elapsed [0-9.]+ seconds");
-  static const std::regex pdf_date("\\(D:[0-9]{14}[^)]*\\)");
-  text = std::regex_replace(text, elapsed, "Elapsed <s> seconds");
-  text = std::regex_replace(text, pdf_date, "(D:<when>)");
-  text = std::regex_replace(text, clock, "<time>");
-  return std::regex_replace(text, date, "<date>");
+  // "Elapsed [0-9.]+ seconds"
+  text = ReplaceAll(
+      text,
+      [](std::string_view t, std::size_t i) -> std::size_t {
+        if (t.compare(i, 8, "Elapsed ") != 0) return 0;
+        std::size_t k = i + 8;
+        while (k < t.size() && ((t[k] >= '0' && t[k] <= '9') || t[k] == '.')) ++k;
+        if (k == i + 8 || t.compare(k, 8, " seconds") != 0) return 0;
+        return k + 8 - i;
+      },
+      "Elapsed <s> seconds");
+  // "\(D:[0-9]{14}[^)]*\)"
+  text = ReplaceAll(
+      text,
+      [](std::string_view t, std::size_t i) -> std::size_t {
+        if (t.compare(i, 3, "(D:") != 0 || DigitsAt(t, i + 3, 14) != 14) return 0;
+        const std::size_t close = t.find(')', i + 17);
+        return close == std::string_view::npos ? 0 : close + 1 - i;
+      },
+      "(D:<when>)");
+  // "[0-9]{2}:[0-9]{2}:[0-9]{2}"
+  text = ReplaceAll(
+      text, [](std::string_view t, std::size_t i) { return ShapeAt(t, i, "99:99:99"); }, "<time>");
+  // "[0-9]{2}/[0-9]{2}/[0-9]{2,4}"
+  return ReplaceAll(
+      text,
+      [](std::string_view t, std::size_t i) -> std::size_t {
+        if (ShapeAt(t, i, "99/99/99") == 0) return 0;
+        return 6 + DigitsAt(t, i + 6, 4);
+      },
+      "<date>");
 }
 
 // The stamps of the X12 and HL7 files a run makes: an HL7 message's time,
 // and the date and time pairs of an envelope (ISA, GS, BHT). Only those
-// files are searched: the searches are slow on large texts.
+// files are searched.
 std::string WithoutStamps(std::string text) {
-  static const std::regex stamp("[0-9]{14}");
-  static const std::regex x12_date_time("\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}");
-  text = std::regex_replace(text, stamp, "<stamp>");
-  return std::regex_replace(text, x12_date_time, "*<date>*<time>");
+  // "[0-9]{14}"
+  text = ReplaceAll(
+      text,
+      [](std::string_view t, std::size_t i) -> std::size_t {
+        return DigitsAt(t, i, 14) == 14 ? 14 : 0;
+      },
+      "<stamp>");
+  // "\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}"
+  return ReplaceAll(
+      text,
+      [](std::string_view t, std::size_t i) -> std::size_t {
+        if (t[i] != '*') return 0;
+        for (const std::size_t date : {8u, 6u}) {
+          if (DigitsAt(t, i + 1, date) == date && i + 1 + date < t.size() &&
+              t[i + 1 + date] == '*' && DigitsAt(t, i + 2 + date, 4) == 4) {
+            return date + 6;
+          }
+        }
+        return 0;
+      },
+      "*<date>*<time>");
 }
 
 // Every file under `folder` (relative name -> bytes without times).
