@@ -26,23 +26,10 @@ namespace fs = std::filesystem;
 
 // ---- settings --------------------------------------------------------------
 
-namespace {
-
-// Whether the part holds exactly one NM1*85 among the records that
-// x12::CountSegmentsOfKind("NM185", list) counts; stops at the second.
-bool OneBillingProvider(const x12::SegmentList& list) {
-  std::size_t count = 0;
-  for (std::size_t i = 1; i < list.size() && count < 2; ++i) {
-    if (list.Id(i) == "NM1" && list.Element(i, 1) == "85") ++count;
-  }
-  return count == 1;
-}
-
-}  // namespace
-
 std::string ExportSwitchesFromText(const x12::SegmentList& list, std::string_view ini_text) {
   std::string initial(ini::kExportSwitchDefault);
-  if (OneBillingProvider(list)) {
+  // Exactly one billing provider: the count stops at the second.
+  if (x12::CountSegmentsOfKind("NM185", list, list.size(), 2) == 1) {
     initial[4] = initial[5] = 'B';
   } else {
     for (int i = 0; i < 4; ++i) initial[i] = 'B';

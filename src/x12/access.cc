@@ -47,7 +47,8 @@ std::size_t FieldCount(std::string_view text, char separator) {
   return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end() - 1, separator));
 }
 
-std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, std::size_t n) {
+std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, std::size_t n,
+                                std::size_t at_most) {
   n = std::min(n, list.size());
   // The kind is settled once, not once per record.
   std::string_view id_wanted;
@@ -63,7 +64,7 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
     return 0;
   }
   std::size_t count = 0;
-  for (std::size_t i = 1; i < n; ++i) {
+  for (std::size_t i = 1; i < n && count < at_most; ++i) {
     // An id of another length is told by the record alone, without reading
     // its text.
     const SegmentRecord& r = list.Record(i);

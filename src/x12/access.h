@@ -41,8 +41,10 @@ std::size_t FieldCount(std::string_view text, char separator);
 
 // Records (1..n-1) whose id is exactly "ISA" (kind "ISA"), exactly "ST"
 // ("ST"), HL with HL03 "22" ("HL"), or NM1 with NM101 "85" ("NM185"). Other
-// kinds count 0.
-std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, std::size_t n);
+// kinds count 0. Counting stops once it reaches `at_most` (a caller that
+// asks "exactly one?" needs no more than two).
+std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, std::size_t n,
+                                std::size_t at_most = static_cast<std::size_t>(-1));
 inline std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list) {
   return CountSegmentsOfKind(kind, list, list.size());
 }

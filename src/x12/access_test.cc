@@ -55,6 +55,8 @@ TEST(ListScanTest, CountSegmentsOfKind) {
   EXPECT_EQ(CountSegmentsOfKind("CLM", list), 0u);
   // The last record is not visited.
   EXPECT_EQ(CountSegmentsOfKind("ISA", list, 1), 0u);
+  // Counting stops at the limit.
+  EXPECT_EQ(CountSegmentsOfKind("HL", list, list.size(), 2), 2u);
 }
 
 TEST(ListScanTest, SetHeaderValue) {
