@@ -209,6 +209,24 @@ class Cms1500Printer : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
+  // form.cfg for preprinted forms: no artwork, the given offsets.
+  void WritePreprinted(const std::string& vertical, const std::string& horizontal) {
+    FormControl control;
+    control.art_switch = "OFF";
+    control.vertical = vertical;
+    control.horizontal = horizontal;
+    ASSERT_TRUE(WriteFormControl(folder_, control));
+  }
+  // The second fixture claim on one page without artwork, shifted as given.
+  static void ExpectPreprinted(const ui::PrintJob& job, int down, int right) {
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_TRUE(job.pages[0].lines.empty());
+    EXPECT_FALSE(HasText(job.pages[0], "HEALTH INSURANCE CLAIM FORM"));
+    EXPECT_TRUE(HasText(job.pages[0], "CLAIM002"));
+    EXPECT_EQ(job.shift_down_dots, down);
+    EXPECT_EQ(job.shift_right_dots, right);
+  }
+
   // A viewing run over the fixture's set, on `ui`, in `folder`.
   struct Part {
     Part(ui::Ui& ui, const fs::path& folder, x12::DispatchMode mode)
@@ -281,18 +299,8 @@ TEST_F(Cms1500Printer, EightLinesPrintTwoPagesWithArtworkAndTotalsOnTheSecond) {
 }
 
 TEST_F(Cms1500Printer, PreprintedFormsPrintNoArtworkAndTheOffsetsShiftTheJob) {
-  FormControl control;
-  control.art_switch = "OFF";
-  control.vertical = " 12";
-  control.horizontal = "  7";
-  ASSERT_TRUE(WriteFormControl(folder_, control));
-  const ui::PrintJob& job = Print(2);
-  ASSERT_EQ(job.pages.size(), 1u);
-  EXPECT_TRUE(job.pages[0].lines.empty());
-  EXPECT_FALSE(HasText(job.pages[0], "HEALTH INSURANCE CLAIM FORM"));
-  EXPECT_TRUE(HasText(job.pages[0], "CLAIM002"));
-  EXPECT_EQ(job.shift_down_dots, 12);
-  EXPECT_EQ(job.shift_right_dots, 7);
+  WritePreprinted(" 12", "  7");
+  ExpectPreprinted(Print(2), 12, 7);
 }
 
 TEST_F(Cms1500Printer, TheListingButtonAsksTheFormatFirst) {
@@ -381,20 +389,10 @@ TEST_F(Cms1500Image, EightServiceLinesGiveTwoPicturesWithTheTotalsOnTheSecond) {
 }
 
 TEST_F(Cms1500Image, PreprintedFormsDrawNoArtworkAndTheShiftsCarryOver) {
-  FormControl control;
-  control.art_switch = "OFF";
-  control.vertical = "  9";
-  control.horizontal = " 15";
-  ASSERT_TRUE(WriteFormControl(folder_, control));
+  WritePreprinted("  9", " 15");
   ASSERT_EQ(Draw(2).status, x12::PartStatus::kDone);
   ASSERT_EQ(ui_.imaged().size(), 1u);
-  const ui::PrintJob& job = ui_.imaged()[0].job;
-  ASSERT_EQ(job.pages.size(), 1u);
-  EXPECT_TRUE(job.pages[0].lines.empty());
-  EXPECT_FALSE(HasText(job.pages[0], "HEALTH INSURANCE CLAIM FORM"));
-  EXPECT_TRUE(HasText(job.pages[0], "CLAIM002"));
-  EXPECT_EQ(job.shift_down_dots, 9);
-  EXPECT_EQ(job.shift_right_dots, 15);
+  ExpectPreprinted(ui_.imaged()[0].job, 9, 15);
 }
 
 TEST_F(Cms1500Image, CancelDrawsNothingAndWithoutTheDesktopThePartFails) {

@@ -12,6 +12,15 @@
 namespace ardentix::remit {
 namespace {
 
+// Opens the remittance fixture for viewing in `run`, dialogs in `folder`.
+x12::OpenResult ViewFixture(RunContext& run, const TestFolder& folder) {
+  x12::OpenRequest request;
+  request.file = testing::RemitFixture().string();
+  request.dialog_folder = folder.path().string();
+  request.mode = x12::DispatchMode::kView;
+  return x12::OpenX12File(request, run);
+}
+
 // The remittance listing opened for viewing with the program's
 // registrations: its print buttons reach the printed listing, whose
 // "Send to:" offers the clipboard.
@@ -37,11 +46,7 @@ TEST(RemitRegistration, PrintButtonsOfTheListingPrintThroughTheListingPrinter) {
       d.Close();
     });
     ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("clipboard")); });
-    x12::OpenRequest request;
-    request.file = testing::RemitFixture().string();
-    request.dialog_folder = dir.path().string();
-    request.mode = x12::DispatchMode::kView;
-    const x12::OpenResult result = x12::OpenX12File(request, quiet.run);
+    const x12::OpenResult result = ViewFixture(quiet.run, dir);
     EXPECT_FALSE(result.failed) << result.reason;
     EXPECT_NE(ui.Clipboard().find(c.text), std::string::npos) << ui.Clipboard();
   }
@@ -67,11 +72,7 @@ TEST(RemitRegistration, TheExportListingPrintsInLandscapeThroughTheRegisteredPri
   });
   ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("print")); });    // field selection
   ui.PlayDialog([](ui::Dialog& d) { d.Fire(ui::Event::Click("printer")); });  // "Send to:"
-  x12::OpenRequest request;
-  request.file = testing::RemitFixture().string();
-  request.dialog_folder = dir.path().string();
-  request.mode = x12::DispatchMode::kView;
-  const x12::OpenResult result = x12::OpenX12File(request, quiet.run);
+  const x12::OpenResult result = ViewFixture(quiet.run, dir);
   EXPECT_FALSE(result.failed) << result.reason;
   ASSERT_EQ(ui.printed().size(), 1u);
   const ui::PrintJob& job = ui.printed()[0];
