@@ -117,6 +117,21 @@ std::string ListKey(char kind, std::uint32_t m, std::uint32_t from,
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
+// Piece n (from 1) of an element split at `separator`, as Piece() cuts it;
+// elements are short, so a plain walk beats the library's search.
+std::string_view Component(std::string_view element, char separator, std::size_t n) {
+  const char* at = element.data();
+  const char* const end = at + element.size();
+  for (; n > 1; --n) {
+    while (at < end && *at != separator) ++at;
+    if (at == end) return {};
+    ++at;
+  }
+  const char* const begin = at;
+  while (at < end && *at != separator) ++at;
+  return {begin, static_cast<std::size_t>(at - begin)};
+}
+
 }  // namespace
 
 // A claim-level rule whose every search stays in the claim's records, with
@@ -129,6 +144,9 @@ struct RulePlan {
   Format format = Format::kNone;
   Probe anchor;
   std::uint32_t first_slot = 0;  // the claim's remembered first match of (scope, anchor)
+  // The claim's remembered record of the whole walk (plans that walk alike
+  // share it: the names of one segment read it once per claim).
+  std::uint32_t walk_slot = 0;
   bool has_via = false;
   Probe via;
   Packed via_stop;  // the walk to `via` ends at the next record with this id
@@ -216,10 +234,30 @@ class PlanBook {
       p.component = r.component;
       p.fallback = fallback;
       p.plan_5010 = plan_5010;
+      p.walk_slot = WalkSlotOf(p);
     }
     const RulePlan* made = plan.get();
     plans_.emplace(rule, std::move(plan));
     return made;
+  }
+
+  // Plans that find the same record for the same name suffix: the same
+  // scope, anchor, walks and ends of walks.
+  std::uint32_t WalkSlotOf(const RulePlan& p) {
+    auto same_probe = [](const Probe& a, const Probe& b) {
+      return a.id.text == b.id.text && a.q1.text == b.q1.text && a.q2.text == b.q2.text;
+    };
+    for (std::size_t i = 0; i < walks_.size(); ++i) {
+      const RulePlan& w = *walks_[i];
+      if (w.scope == p.scope && w.find == p.find && w.step == p.step && w.has_via == p.has_via &&
+          w.stop_at_hl == p.stop_at_hl && same_probe(w.anchor, p.anchor) &&
+          same_probe(w.via, p.via) && same_probe(w.target, p.target) &&
+          w.via_stop.text == p.via_stop.text && w.step_stop.text == p.step_stop.text) {
+        return static_cast<std::uint32_t>(i);
+      }
+    }
+    walks_.push_back(&p);
+    return static_cast<std::uint32_t>(walks_.size() - 1);
   }
 
   std::uint32_t SlotOf(Scope scope, const Seg& anchor) {
@@ -237,8 +275,21 @@ class PlanBook {
   std::mutex mutex_;
   std::unordered_map<const rules::Rule*, std::unique_ptr<RulePlan>> plans_;
   std::vector<Slot> slots_;
+  std::vector<const RulePlan*> walks_;  // the first plan of each walk slot
   std::unordered_map<std::string, std::uint32_t> name_slots_;
 };
+
+// True when the plan (its fallbacks and 5010 form too) gives empty text for
+// a claim without the LX of the name's line: each finds its anchor by the
+// line number, and none words a missing record into text.
+bool EmptyWithoutLine(const RulePlan* p) {
+  if (p == nullptr) return true;
+  if (p->find != Find::kLine || p->format == Format::kAdmissionType ||
+      p->format == Format::kAdmissionSource || p->format == Format::kPatientStatus) {
+    return false;
+  }
+  return EmptyWithoutLine(p->plan_5010) && EmptyWithoutLine(p->fallback);
+}
 
 // True when every search of the rule (its fallback and 5010 form too) stays
 // in the billing-provider level.
@@ -273,6 +324,7 @@ BoundField BindField(std::string_view name, const UserFieldTable& user_fields) {
     f.claim_path_ = BoundField::ClaimPath::kEmpty;
   } else if ((f.plan_ = PlanBook::Get().PlanFor(f.rule_)) != nullptr) {
     f.claim_path_ = BoundField::ClaimPath::kPlanned;
+    if (r.line >= 1 && r.line <= 63 && EmptyWithoutLine(f.plan_)) f.line_needed_ = r.line;
   } else if (InBillingLevel(f.rule_)) {
     f.claim_path_ = BoundField::ClaimPath::kBillingLevel;
   } else {
@@ -387,6 +439,8 @@ struct ClaimLookup::State {
   // stamp is the claim's.
   std::uint32_t stamp = 0;
   std::vector<std::uint32_t> first_stamp;
+  std::vector<std::uint32_t> walk_stamp;  // and the records of whole walks (Locate)
+  std::vector<std::uint32_t> walk_at;
   std::vector<std::uint32_t> first_at;
 
   // Service lines: (position of an LX, LX01), and the first LX of each small
@@ -540,8 +594,33 @@ struct ClaimLookup::State {
     return kNone;
   }
 
-  // The record a plan reads from.
+  // The record a plan reads from, remembered in the claim by the plan's walk
+  // and the number of the name's suffix that walk reads (its line, or which
+  // HI); walks that repeat by a suffix number are not remembered.
+  static constexpr std::uint32_t kWalkNumbers = 64;
   std::uint32_t Locate(const RulePlan& p, const ResolvedField& f) {
+    std::uint32_t number = 0;
+    if (p.find == Find::kLine) {
+      number = f.line;
+    } else if (p.find == Find::kNth) {
+      number = f.hi_segment >= 0 ? static_cast<std::uint32_t>(f.hi_segment) : kWalkNumbers;
+    } else if (p.step == Step::kSelf) {
+      return Walk(p, f);  // the first match alone is remembered already
+    }
+    if (p.step == Step::kRepeat || number >= kWalkNumbers) return Walk(p, f);
+    const std::size_t key = std::size_t{p.walk_slot} * kWalkNumbers + number;
+    if (key >= walk_stamp.size()) {
+      walk_stamp.resize(key + 1, 0);
+      walk_at.resize(key + 1, kNone);
+    }
+    if (walk_stamp[key] != stamp) {
+      walk_stamp[key] = stamp;
+      walk_at[key] = Walk(p, f);
+    }
+    return walk_at[key];
+  }
+
+  std::uint32_t Walk(const RulePlan& p, const ResolvedField& f) {
     std::uint32_t at = kNone;
     switch (p.find) {
       case Find::kFirst:
@@ -594,7 +673,7 @@ struct ClaimLookup::State {
   std::string_view Field(std::uint32_t j, std::size_t f, std::size_t n,
                          const x12::X12Delimiters& d) {
     const std::string_view element = Element(j, f - 1, d.element);
-    return n == 0 ? element : Piece(element, d.component, n);
+    return n == 0 ? element : Component(element, d.component, n);
   }
 
   // Notes the separators of record start + i of the unit (its text is
@@ -908,6 +987,7 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
   st.line_at.clear();
   if (++st.stamp == 0) {  // the stamps went round: forget every remembered match
     std::fill(st.first_stamp.begin(), st.first_stamp.end(), 0);
+    std::fill(st.walk_stamp.begin(), st.walk_stamp.end(), 0);
     st.stamp = 1;
   }
   const State::Unit& u = st.unit;
@@ -1075,6 +1155,19 @@ std::string ClaimLookup::Lookup(const BoundField& field, std::size_t claim,
 std::size_t ClaimLookup::ClaimCount(std::size_t claim) const {
   PrepareUnit(claim);
   return state_->unit.clms.size();
+}
+
+std::uint64_t ClaimLookup::LineMask(std::size_t claim, std::size_t occurrence) const {
+  State& st = *state_;
+  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  if (!st.valid) return 0;
+  if (!st.lines_ready) st.IndexLines();
+  std::uint64_t mask = 0;
+  const std::size_t last = std::min<std::size_t>(st.line_at.size(), 64);
+  for (std::size_t n = 1; n < last; ++n) {
+    if (st.line_at[n] != kNone) mask |= std::uint64_t{1} << n;
+  }
+  return mask;
 }
 
 std::size_t ClaimLookup::UnitCount() const { return index_->size(); }

@@ -17,6 +17,10 @@
 //                               storage is reused from one value to the next
 //                               (the form for asking many names);
 //       ClaimCount(c)           the CLM segments of unit c (the export's rows);
+//       LineMask(c, k)          the service-line numbers 1..63 claim k of unit c
+//                               has (an LX with that LX01), one bit each; with
+//                               BoundField::LineNeeded() it tells the columns
+//                               of lines the claim lacks, which are empty;
 //       UnitCount(), SubscriberLevelCount(), Is5010().
 //     Values are returned as text; anything missing gives empty text.
 //
@@ -75,6 +79,10 @@ class BoundField {
   // Codes above 200 are answered at claim level, all others at header level.
   bool IsClaimLevel() const { return resolved_.IsClaimLevel(); }
   const rules::Rule* rule() const { return rule_; }
+  // The service line n (1..63) without which the claim-level value is
+  // empty: every rule of the name reads the LX whose LX01 is n, and a
+  // missing LX words no text. 0 when the value does not hang on one line.
+  std::uint32_t LineNeeded() const { return line_needed_; }
 
  private:
   friend BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
@@ -98,6 +106,7 @@ class BoundField {
   // The lookup remembers header values and billing-level values in the slot
   // of the name and its user definitions.
   std::uint32_t slot_ = 0;
+  std::uint32_t line_needed_ = 0;
 };
 
 BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
@@ -133,6 +142,10 @@ class ClaimLookup {
 
   // Number of CLM segments of claim unit c (0 outside 1..UnitCount()).
   std::size_t ClaimCount(std::size_t claim) const;
+  // Bit n set for each service line n in 1..63 that Value() finds for
+  // occurrence k of unit c (an LX of the claim's records with LX01 n); 0
+  // when the claim and occurrence name no claim.
+  std::uint64_t LineMask(std::size_t claim, std::size_t occurrence) const;
   // Entries of the ClaimIndex.
   std::size_t UnitCount() const;
   // HL segments with HL03 "22" (the 837 export's units).

@@ -1,7 +1,9 @@
 #include "export/export_837.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,11 @@ namespace ardentix {
 namespace {
 
 constexpr std::size_t kStep(ValueStep s) { return static_cast<std::size_t>(s); }
+
+// TrimBlanks(value).empty(), without a call for the common values.
+inline bool IsBlank(std::string_view value) {
+  return value.empty() || (value[0] == ' ' && value.find_first_not_of(' ') == value.npos);
+}
 
 // The [X12UDF] names from the caller's reading of qv.ini when it has one.
 claims::UserFieldTable UserFieldsOf(const RowRequest& request) {
@@ -150,6 +157,16 @@ class Rows837 : public RowSource {
         spec_values_.push_back(x12::ParseSpecValue(name, part.spec, part.transaction_type));
       }
     }
+    // The columns of a service line the claim lacks are empty (unless their
+    // ParseSpecValue fills them): a row hands them to the engine as empty
+    // stretches and asks the lookup nothing for them.
+    need_.assign(fields_.size(), 0);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (carried_[i] == nullptr && (!use_spec_ || spec_values_[i].empty())) {
+        need_[i] = fields_[i].LineNeeded();
+        if (need_[i] != 0) lines_asked_ |= std::uint64_t{1} << need_[i];
+      }
+    }
   }
 
   bool Next(ExportRow& row) override {
@@ -164,7 +181,17 @@ class Rows837 : public RowSource {
     row.values.resize(count);
     row.steps.resize(count);
     row.marks.clear();
-    for (std::size_t i = 0; i < count; ++i) {
+    const Layout& layout =
+        LayoutFor(lines_asked_ == 0 ? 0 : lookup_.LineMask(n_, k_) & lines_asked_);
+    row.empty.assign(layout.empty.begin(), layout.empty.end());
+    const ValueStep empty_step = use_spec_ ? ValueStep::kParseSpec : ValueStep::kUnit;
+    for (const EmptyColumns& e : layout.empty) {
+      for (std::size_t i = e.begin; i < e.end; ++i) {
+        row.values[i].clear();
+        row.steps[i] = empty_step;
+      }
+    }
+    for (const std::uint32_t i : layout.filled) {
       std::string& value = row.values[i];  // its storage serves row after row
       if (carried_[i] != nullptr) {
         value.assign(*carried_[i]);
@@ -175,8 +202,8 @@ class Rows837 : public RowSource {
         (*note_header_)[fields_[i].name()] = value;
       }
       ValueStep step = ValueStep::kUnit;
-      if (use_spec_ && TrimBlanks(value).empty()) {
-        value = spec_values_[i];
+      if (use_spec_ && IsBlank(value)) {
+        if (!value.empty() || !spec_values_[i].empty()) value = spec_values_[i];
         step = ValueStep::kParseSpec;
       }
       row.steps[i] = step;
@@ -211,6 +238,29 @@ class Rows837 : public RowSource {
     }
   }
 
+  // The columns a row fills, and the stretches it leaves empty, for one
+  // set of the service lines the columns ask for.
+  struct Layout {
+    std::vector<std::uint32_t> filled;
+    std::vector<EmptyColumns> empty;
+  };
+  const Layout& LayoutFor(std::uint64_t lines) {
+    const auto [it, added] = layouts_.try_emplace(lines);
+    Layout& layout = it->second;
+    if (added) {
+      for (std::uint32_t i = 0; i < need_.size(); ++i) {
+        if (need_[i] == 0 || ((lines >> need_[i]) & 1) != 0) {
+          layout.filled.push_back(i);
+        } else if (!layout.empty.empty() && layout.empty.back().end == i) {
+          layout.empty.back().end = i + 1;
+        } else {
+          layout.empty.push_back({i, i + 1});
+        }
+      }
+    }
+    return layout;
+  }
+
   const ExportPart& part_;
   ExportTrace* trace_;
   claims::ClaimLookup lookup_;
@@ -219,6 +269,9 @@ class Rows837 : public RowSource {
   std::vector<std::string> spec_values_;
   std::size_t units_;
   std::vector<const std::string*> carried_;  // per field: the carried header value, or null
+  std::vector<std::uint32_t> need_;  // per field: the service line it is empty without, or 0
+  std::uint64_t lines_asked_ = 0;    // the lines of need_, one bit each
+  std::unordered_map<std::uint64_t, Layout> layouts_;  // by the lines a claim has of those
   HeaderValues* note_header_ = nullptr;      // where the first row leaves its header values
   std::size_t map_lines_ = 0;                // the highest service line of the names (0: none)
   std::size_t claims_cut_ = 0;               // claims with lines past it

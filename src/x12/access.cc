@@ -64,12 +64,22 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
     return 0;
   }
   std::size_t count = 0;
+  const RecordVector& records = list.records();
+  const char* const base = list.buffer() ? list.buffer()->data() : nullptr;
+  const std::size_t size = id_wanted.size();
   for (std::size_t i = 1; i < n && count < at_most; ++i) {
     // An id of another length is told by the record alone, without reading
-    // its text.
-    const SegmentRecord& r = list.Record(i);
-    if (r.id_begin != 255 && r.id_length != id_wanted.size()) continue;
-    if (list.Id(i) != id_wanted) continue;
+    // its text; one of the same length by its few bytes in place.
+    const SegmentRecord& r = records[i - 1];
+    if (r.id_begin != 255) {
+      if (r.id_length != size) continue;
+      const char* const id = base + r.position() + r.id_begin;
+      bool same = true;
+      for (std::size_t k = 0; k < size; ++k) same &= id[k] == id_wanted[k];
+      if (!same) continue;
+    } else if (list.Id(i) != id_wanted) {
+      continue;
+    }
     count += element == 0 || list.Element(i, element) == element_wanted;
   }
   return count;
