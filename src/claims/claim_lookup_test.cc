@@ -796,6 +796,35 @@ TEST(ClaimLookup, HeaderUserNamesOfSeveralTablesOnOneLookup) {
   }
 }
 
+TEST(ClaimLookup, NamesThatHangOnOneServiceLine) {
+  const UserFieldTable none;
+  const struct {
+    const char* name;
+    std::uint32_t line;
+  } kCases[] = {
+      {"PROC3", 3},    {"AMT10", 10},        {"DOS1", 1},      {"IREVCODE12", 12},
+      {"DAMT2", 2},    {"PROC63", 63},       {"PROC64", 0},    {"CLAIMID", 0},
+      {"SUBLNAME", 0}, {"TOOTHSURFACE1", 0}, {"CLAIMTYPE", 0}, {"PROC", 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(BindField(c.name, none).LineNeeded(), c.line) << c.name;
+}
+
+TEST(ClaimLookup, LineMaskHoldsTheLineNumbersOfTheClaim) {
+  // Lines numbered 1, 3 and 70: 70 lies beyond the mask; a unit without a
+  // claim has none.
+  Loaded f(std::string_view("ISA*00*          *00*          *ZZ*A              *ZZ*B              "
+                            "*230101*1200*^*00501*000000001*0*P*:~GS*HC*A*B*20230101*1200*1*X*"
+                            "005010X222A1~ST*837*0001*005010X222A1~HL*1**20*1~NM1*85*2*BILLER~"
+                            "HL*2*1*22*0~NM1*IL*1*DOE*JANE~CLM*A1*100~LX*1~SV1*HC:1*50~LX*3~"
+                            "SV1*HC:3*25~LX*70~SV1*HC:70*25~HL*3*1*22*0~NM1*IL*1*ROE*RAY~"
+                            "SE*17*0001~GE*1*1~IEA*1*000000001~"),
+           true);
+  EXPECT_EQ(f.lookup.LineMask(1, 1), (std::uint64_t{1} << 1) | (std::uint64_t{1} << 3));
+  EXPECT_EQ(f.lookup.LineMask(1, 2), 0u);  // no second claim
+  EXPECT_EQ(f.lookup.LineMask(2, 1), 0u);
+  EXPECT_EQ(f.lookup.Value(BindField("PROC3", UserFieldTable()), 1, 1), "3");  // SV101-2
+}
+
 TEST(ClaimLookup, ClaimsAndOccurrencesOutOfRange) {
   const auto f = Load("837p_5010_claims.x12");
   EXPECT_EQ(f->lookup.UnitCount(), 3u);
@@ -1080,6 +1109,14 @@ void ExpectSameAsReference(const x12::SegmentList& list, const x12::ClaimIndex& 
       ADD_FAILURE() << what << ": " << field.name() << " claim " << r.claim << " occurrence "
                     << r.occurrence << ": \"" << fast << "\" (into a text: \"" << reused
                     << "\") but the scans give \"" << slow << "\"";
+    }
+    // The exports leave out the names of the lines a claim lacks.
+    const std::uint32_t line = field.LineNeeded();
+    if (line != 0 && ((lookup.LineMask(r.claim, r.occurrence) >> line) & 1) == 0 && !slow.empty() &&
+        ++mismatches <= 10) {
+      ADD_FAILURE() << what << ": " << field.name() << " claim " << r.claim << " occurrence "
+                    << r.occurrence << " has no line " << line << " but the scans give \"" << slow
+                    << "\"";
     }
   };
   for (const Request& r : requests) {

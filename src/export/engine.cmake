@@ -15,6 +15,14 @@ ardentix_program_library(export_837)
 ardentix_test(export_837_test
   SOURCES export_837_test.cc
   DEPS export_837)
+# The 837 rows against the claim lookup, over the samples and a generated file.
+ardentix_test(rows_837_test
+  SOURCES rows_837_test.cc
+  DEPS export_837)
+if(TARGET rows_837_test AND ARDENTIX_BENCH)  # the generator of bench/, defined later
+  add_dependencies(rows_837_test gen_x12)
+  target_compile_definitions(rows_837_test PRIVATE ARDENTIX_GEN_X12="$<TARGET_FILE:gen_x12>")
+endif()
 
 # The sets of one file exported through the dispatcher into one joined output.
 ardentix_test(export_joined_test

@@ -272,13 +272,13 @@ class Rows837 : public RowSource {
   std::vector<std::uint32_t> need_;  // per field: the service line it is empty without, or 0
   std::uint64_t lines_asked_ = 0;    // the lines of need_, one bit each
   std::unordered_map<std::uint64_t, Layout> layouts_;  // by the lines a claim has of those
-  HeaderValues* note_header_ = nullptr;      // where the first row leaves its header values
-  std::size_t map_lines_ = 0;                // the highest service line of the names (0: none)
-  std::size_t claims_cut_ = 0;               // claims with lines past it
-  std::vector<std::size_t> unit_lines_;      // the service lines of each claim of unit n_
-  std::size_t n_ = 0;                        // the unit of the last row
-  std::size_t m_ = 0;                        // its claims
-  std::size_t k_ = 0;                        // the claim of the last row
+  HeaderValues* note_header_ = nullptr;  // where the first row leaves its header values
+  std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
+  std::size_t claims_cut_ = 0;           // claims with lines past it
+  std::vector<std::size_t> unit_lines_;  // the service lines of each claim of unit n_
+  std::size_t n_ = 0;                    // the unit of the last row
+  std::size_t m_ = 0;                    // its claims
+  std::size_t k_ = 0;                    // the claim of the last row
 };
 
 }  // namespace
