@@ -1039,9 +1039,36 @@ void ClaimLookup::ValueInto(const BoundField& field, std::size_t claim, std::siz
     Scanned(field, out);
     return;
   }
-  // The plan run over the claim's records: the same steps as the rules' own
-  // evaluation, on positions and views; then its fallback while the value is
-  // empty.
+  Planned(field, out);
+}
+
+void ClaimLookup::ValuesInto(std::span<const BoundField> fields,
+                             std::span<const std::uint32_t> columns, std::size_t claim,
+                             std::size_t occurrence, std::span<std::string> values) const {
+  State& st = *state_;
+  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  for (const std::uint32_t c : columns) {
+    const BoundField& field = fields[c];
+    std::string& out = values[c];
+    if (!field.IsClaimLevel()) {
+      HeaderValueInto(field, claim, out);
+      continue;
+    }
+    out.clear();
+    if (field.claim_path_ == BoundField::ClaimPath::kEmpty || !st.valid) continue;
+    if (field.claim_path_ == BoundField::ClaimPath::kPlanned) {
+      Planned(field, out);
+    } else {
+      Scanned(field, out);
+    }
+  }
+}
+
+// The plan run over the claim's records (prepared, valid, `out` empty): the
+// same steps as the rules' own evaluation, on positions and views; then its
+// fallback while the value is empty.
+inline void ClaimLookup::Planned(const BoundField& field, std::string& out) const {
+  State& st = *state_;
   const ResolvedField& f = field.resolved();
   const RulePlan* next = field.plan_;
   while (next != nullptr && out.empty()) {

@@ -16,6 +16,8 @@
 //                               the same, written into a caller's text whose
 //                               storage is reused from one value to the next
 //                               (the form for asking many names);
+//       ValuesInto(fields, columns, c, k, values)
+//                               LookupInto for several columns of a row at once;
 //       ClaimCount(c)           the CLM segments of unit c (the export's rows);
 //       LineMask(c, k)          the service-line numbers 1..63 claim k of unit c
 //                               has (an LX with that LX01), one bit each; with
@@ -55,6 +57,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +142,10 @@ class ClaimLookup {
   void HeaderValueInto(const BoundField& field, std::size_t claim, std::string& out) const;
   void LookupInto(const BoundField& field, std::size_t claim, std::size_t occurrence,
                   std::string& out) const;
+  // A row's worth: LookupInto(fields[c], claim, occurrence, values[c]) for
+  // each c of `columns`, the claim prepared once for all of them.
+  void ValuesInto(std::span<const BoundField> fields, std::span<const std::uint32_t> columns,
+                  std::size_t claim, std::size_t occurrence, std::span<std::string> values) const;
 
   // Number of CLM segments of claim unit c (0 outside 1..UnitCount()).
   std::size_t ClaimCount(std::size_t claim) const;
@@ -162,6 +169,7 @@ class ClaimLookup {
   void PrepareUnit(std::size_t claim) const;
   void Prepare(std::size_t claim, std::size_t occurrence) const;
   void Scanned(const BoundField& field, std::string& out) const;
+  void Planned(const BoundField& field, std::string& out) const;
   void Worded(const RulePlan& plan, const ResolvedField& field, std::uint32_t at,
               std::size_t element_field, std::size_t component, bool read, std::string& out) const;
 

@@ -191,13 +191,11 @@ class Rows837 : public RowSource {
         row.steps[i] = empty_step;
       }
     }
+    // The values' storage serves row after row.
+    lookup_.ValuesInto(fields_, layout.asked, n_, k_, row.values);
     for (const std::uint32_t i : layout.filled) {
-      std::string& value = row.values[i];  // its storage serves row after row
-      if (carried_[i] != nullptr) {
-        value.assign(*carried_[i]);
-      } else {
-        lookup_.LookupInto(fields_[i], n_, k_, value);
-      }
+      std::string& value = row.values[i];
+      if (carried_[i] != nullptr) value.assign(*carried_[i]);
       if (note_header_ != nullptr && !fields_[i].IsClaimLevel()) {
         (*note_header_)[fields_[i].name()] = value;
       }
@@ -238,10 +236,12 @@ class Rows837 : public RowSource {
     }
   }
 
-  // The columns a row fills, and the stretches it leaves empty, for one
-  // set of the service lines the columns ask for.
+  // The columns a row fills (those of them the lookup answers), and the
+  // stretches it leaves empty, for one set of the service lines the columns
+  // ask for.
   struct Layout {
     std::vector<std::uint32_t> filled;
+    std::vector<std::uint32_t> asked;
     std::vector<EmptyColumns> empty;
   };
   const Layout& LayoutFor(std::uint64_t lines) {
@@ -251,6 +251,7 @@ class Rows837 : public RowSource {
       for (std::uint32_t i = 0; i < need_.size(); ++i) {
         if (need_[i] == 0 || ((lines >> need_[i]) & 1) != 0) {
           layout.filled.push_back(i);
+          if (carried_[i] == nullptr) layout.asked.push_back(i);
         } else if (!layout.empty.empty() && layout.empty.back().end == i) {
           layout.empty.back().end = i + 1;
         } else {
