@@ -1,6 +1,7 @@
 #include "claims/claim_lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -137,26 +138,28 @@ std::string_view Component(std::string_view element, char separator, std::size_t
 // A claim-level rule whose every search stays in the claim's records, with
 // its segments packed and the ends of its walks decided once.
 struct RulePlan {
+  // What every value reads, in the first bytes; the segments of the walks
+  // (read when a claim first asks for the walk) after them.
   const rules::Rule* rule = nullptr;
-  Scope scope = Scope::kUnit;
-  Find find = Find::kFirst;
-  Step step = Step::kSelf;
-  Format format = Format::kNone;
-  Probe anchor;
+  const RulePlan* fallback = nullptr;
+  const RulePlan* plan_5010 = nullptr;
   std::uint32_t first_slot = 0;  // the claim's remembered first match of (scope, anchor)
   // The claim's remembered record of the whole walk (plans that walk alike
   // share it: the names of one segment read it once per claim).
   std::uint32_t walk_slot = 0;
+  Scope scope = Scope::kUnit;
+  Find find = Find::kFirst;
+  Step step = Step::kSelf;
+  Format format = Format::kNone;
+  std::uint8_t field = 0;
+  std::uint8_t component = 0;
   bool has_via = false;
+  bool stop_at_hl = false;
+  Probe anchor;
   Probe via;
   Packed via_stop;  // the walk to `via` ends at the next record with this id
   Probe target;
   Packed step_stop;  // the walk to `target` ends at the next record with this id
-  bool stop_at_hl = false;
-  std::uint8_t field = 0;
-  std::uint8_t component = 0;
-  const RulePlan* fallback = nullptr;
-  const RulePlan* plan_5010 = nullptr;
 };
 
 namespace {
@@ -305,6 +308,9 @@ BoundField BindField(std::string_view name, const UserFieldTable& user_fields) {
   BoundField f;
   f.resolved_ = Resolve(name, user_fields);
   const ResolvedField& r = f.resolved_;
+  f.code_ = r.code;
+  f.claim_level_ = r.IsClaimLevel();
+  f.numbers_ = {r.line, r.hi_segment, r.repeat, r.position};
   if (r.code == kUserClaimFieldCode) {
     f.rule_ = &rules::UserClaimRule();
   } else if (r.code == kUnknownFieldCode) {
@@ -439,8 +445,16 @@ struct ClaimLookup::State {
   // stamp is the claim's.
   std::uint32_t stamp = 0;
   std::vector<std::uint32_t> first_stamp;
-  std::vector<std::uint32_t> walk_stamp;  // and the records of whole walks (Locate)
-  std::vector<std::uint32_t> walk_at;
+  // The records of whole walks (Locate), by a number of the walk and the
+  // name's suffix, in a small table that stays in the cache; a walk whose
+  // place another took is walked again.
+  struct WalkEntry {
+    std::uint32_t key = 0;
+    std::uint32_t stamp = 0;
+    std::uint32_t at = 0;
+  };
+  static constexpr unsigned kWalkBits = 9;
+  std::array<WalkEntry, std::size_t{1} << kWalkBits> walks{};
   std::vector<std::uint32_t> first_at;
 
   // Service lines: (position of an LX, LX01), and the first LX of each small
@@ -598,7 +612,7 @@ struct ClaimLookup::State {
   // and the number of the name's suffix that walk reads (its line, or which
   // HI); walks that repeat by a suffix number are not remembered.
   static constexpr std::uint32_t kWalkNumbers = 64;
-  std::uint32_t Locate(const RulePlan& p, const ResolvedField& f) {
+  std::uint32_t Locate(const RulePlan& p, const SuffixNumbers& f) {
     std::uint32_t number = 0;
     if (p.find == Find::kLine) {
       number = f.line;
@@ -608,19 +622,17 @@ struct ClaimLookup::State {
       return Walk(p, f);  // the first match alone is remembered already
     }
     if (p.step == Step::kRepeat || number >= kWalkNumbers) return Walk(p, f);
-    const std::size_t key = std::size_t{p.walk_slot} * kWalkNumbers + number;
-    if (key >= walk_stamp.size()) {
-      walk_stamp.resize(key + 1, 0);
-      walk_at.resize(key + 1, kNone);
+    const std::uint32_t key = p.walk_slot * kWalkNumbers + number;
+    WalkEntry& e = walks[(key * 0x9e3779b1u) >> (32 - kWalkBits)];
+    if (e.stamp != stamp || e.key != key) {
+      e.key = key;
+      e.stamp = stamp;
+      e.at = Walk(p, f);
     }
-    if (walk_stamp[key] != stamp) {
-      walk_stamp[key] = stamp;
-      walk_at[key] = Walk(p, f);
-    }
-    return walk_at[key];
+    return e.at;
   }
 
-  std::uint32_t Walk(const RulePlan& p, const ResolvedField& f) {
+  std::uint32_t Walk(const RulePlan& p, const SuffixNumbers& f) {
     std::uint32_t at = kNone;
     switch (p.find) {
       case Find::kFirst:
@@ -987,7 +999,7 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
   st.line_at.clear();
   if (++st.stamp == 0) {  // the stamps went round: forget every remembered match
     std::fill(st.first_stamp.begin(), st.first_stamp.end(), 0);
-    std::fill(st.walk_stamp.begin(), st.walk_stamp.end(), 0);
+    for (State::WalkEntry& e : st.walks) e.stamp = 0;
     st.stamp = 1;
   }
   const State::Unit& u = st.unit;
@@ -1069,7 +1081,7 @@ void ClaimLookup::ValuesInto(std::span<const BoundField> fields,
 // fallback while the value is empty.
 inline void ClaimLookup::Planned(const BoundField& field, std::string& out) const {
   State& st = *state_;
-  const ResolvedField& f = field.resolved();
+  const SuffixNumbers& f = field.numbers_;
   const RulePlan* next = field.plan_;
   while (next != nullptr && out.empty()) {
     const RulePlan& p = (next->plan_5010 != nullptr && is5010_) ? *next->plan_5010 : *next;
@@ -1080,7 +1092,7 @@ inline void ClaimLookup::Planned(const BoundField& field, std::string& out) cons
     const std::size_t component = p.component == rules::kComponentFromLine ? f.line : p.component;
     const bool read = at != kNone && !(p.component == rules::kComponentFromLine && component == 0);
     if (p.format != Format::kNone || element_field < 2) {
-      Worded(p, f, at, element_field, component, read, out);
+      Worded(p, field.resolved(), at, element_field, component, read, out);
     } else if (read) {
       out.assign(st.Field(at, element_field, component, list_->delimiters()));
     }

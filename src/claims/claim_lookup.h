@@ -72,15 +72,24 @@ struct Rule;
 }
 struct RulePlan;  // a claim-level rule prepared for the lookup (claim_lookup.cc)
 
+// The numbers of a name's suffix that the lookup reads for every claim (a
+// copy of the ResolvedField's, kept beside the rest of what a value reads).
+struct SuffixNumbers {
+  std::uint32_t line = 0;
+  std::int32_t hi_segment = 1;
+  std::uint32_t repeat = 0;
+  std::int32_t position = 0;
+};
+
 // A field name with its rule, ready to be asked for every claim.
 class BoundField {
  public:
   BoundField() = default;
   const ResolvedField& resolved() const { return resolved_; }
   const std::string& name() const { return resolved_.name; }
-  FieldGroupCode code() const { return resolved_.code; }
+  FieldGroupCode code() const { return code_; }
   // Codes above 200 are answered at claim level, all others at header level.
-  bool IsClaimLevel() const { return resolved_.IsClaimLevel(); }
+  bool IsClaimLevel() const { return claim_level_; }
   const rules::Rule* rule() const { return rule_; }
   // The service line n (1..63) without which the claim-level value is
   // empty: every rule of the name reads the LX whose LX01 is n, and a
@@ -99,17 +108,22 @@ class BoundField {
                     // for every claim of the level, remembered per level
     kScanned,       // the rule run with the lookup's scanner (totals, user names)
   };
-  ResolvedField resolved_;
-  const rules::Rule* rule_ = nullptr;
+  // What every value reads comes first, in a few bytes: a row of a wide
+  // map reads it for each of its names.
   ClaimPath claim_path_ = ClaimPath::kScanned;
-  const RulePlan* plan_ = nullptr;
+  bool claim_level_ = false;
   // Header level: a name of code 0 without user definitions is always
   // empty.
   bool header_empty_ = true;
+  FieldGroupCode code_ = kUnknownFieldCode;
+  SuffixNumbers numbers_;
+  const RulePlan* plan_ = nullptr;
   // The lookup remembers header values and billing-level values in the slot
   // of the name and its user definitions.
   std::uint32_t slot_ = 0;
   std::uint32_t line_needed_ = 0;
+  const rules::Rule* rule_ = nullptr;
+  ResolvedField resolved_;
 };
 
 BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
