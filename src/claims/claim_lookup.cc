@@ -304,10 +304,15 @@ bool InBillingLevel(const rules::Rule* rule) {
 
 }  // namespace
 
+const ResolvedField& BoundField::NoName() {
+  static const ResolvedField none;
+  return none;
+}
+
 BoundField BindField(std::string_view name, const UserFieldTable& user_fields) {
   BoundField f;
-  f.resolved_ = Resolve(name, user_fields);
-  const ResolvedField& r = f.resolved_;
+  f.resolved_ = std::make_shared<const ResolvedField>(Resolve(name, user_fields));
+  const ResolvedField& r = *f.resolved_;
   f.code_ = r.code;
   f.claim_level_ = r.IsClaimLevel();
   f.numbers_ = {r.line, r.hi_segment, r.repeat, r.position};

@@ -85,8 +85,8 @@ struct SuffixNumbers {
 class BoundField {
  public:
   BoundField() = default;
-  const ResolvedField& resolved() const { return resolved_; }
-  const std::string& name() const { return resolved_.name; }
+  const ResolvedField& resolved() const { return resolved_ ? *resolved_ : NoName(); }
+  const std::string& name() const { return resolved().name; }
   FieldGroupCode code() const { return code_; }
   // Codes above 200 are answered at claim level, all others at header level.
   bool IsClaimLevel() const { return claim_level_; }
@@ -123,7 +123,10 @@ class BoundField {
   std::uint32_t slot_ = 0;
   std::uint32_t line_needed_ = 0;
   const rules::Rule* rule_ = nullptr;
-  ResolvedField resolved_;
+  // The parsed name, shared by the copies of the binding (so that a list of
+  // bindings stays one small entry per name).
+  std::shared_ptr<const ResolvedField> resolved_;
+  static const ResolvedField& NoName();
 };
 
 BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
