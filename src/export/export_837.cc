@@ -178,18 +178,25 @@ class Rows837 : public RowSource {
     }
     ++k_;
     const std::size_t count = fields_.size();
+    const bool fresh = row.values.size() != count;
     row.values.resize(count);
     row.steps.resize(count);
     row.marks.clear();
     const Layout& layout =
         LayoutFor(lines_asked_ == 0 ? 0 : lookup_.LineMask(n_, k_) & lines_asked_);
     row.empty.assign(layout.empty.begin(), layout.empty.end());
-    const ValueStep empty_step = use_spec_ ? ValueStep::kParseSpec : ValueStep::kUnit;
-    for (const EmptyColumns& e : layout.empty) {
-      for (std::size_t i = e.begin; i < e.end; ++i) {
-        row.values[i].clear();
-        row.steps[i] = empty_step;
+    // The stretches of the last row on this row, when they are the same,
+    // were left empty.
+    if (&layout != last_layout_ || &row != last_row_ || fresh) {
+      const ValueStep empty_step = use_spec_ ? ValueStep::kParseSpec : ValueStep::kUnit;
+      for (const EmptyColumns& e : layout.empty) {
+        for (std::size_t i = e.begin; i < e.end; ++i) {
+          row.values[i].clear();
+          row.steps[i] = empty_step;
+        }
       }
+      last_layout_ = &layout;
+      last_row_ = &row;
     }
     // The values' storage serves row after row.
     lookup_.ValuesInto(fields_, layout.asked, n_, k_, row.values);
@@ -273,6 +280,8 @@ class Rows837 : public RowSource {
   std::vector<std::uint32_t> need_;  // per field: the service line it is empty without, or 0
   std::uint64_t lines_asked_ = 0;    // the lines of need_, one bit each
   std::unordered_map<std::uint64_t, Layout> layouts_;  // by the lines a claim has of those
+  const Layout* last_layout_ = nullptr;                // of the last row
+  const ExportRow* last_row_ = nullptr;
   HeaderValues* note_header_ = nullptr;  // where the first row leaves its header values
   std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
   std::size_t claims_cut_ = 0;           // claims with lines past it
