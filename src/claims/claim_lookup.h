@@ -44,7 +44,8 @@
 // and claim loops, its records packed and split into elements when first
 // read, all once for all its claims, and its total), the view of the last
 // claim (its records, its service lines by number, the first match of each
-// anchor, a sketch of its ids and qualifiers that ends a search for a
+// anchor, the record each walk from an anchor reached, shared by the names
+// that walk alike, a sketch of its ids and qualifiers that ends a search for a
 // segment it does not have at once), the billing-provider levels of the list
 // with the searches and values of the last one, the searches of the whole
 // list, and the header values by name. A planned value then costs a few
