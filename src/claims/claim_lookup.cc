@@ -376,6 +376,7 @@ struct ClaimLookup::State {
     std::uint32_t end = 0;
     std::uint32_t holder = 0;
     std::uint32_t subscriber = 0;
+    std::uint32_t lines = 0;  // the LX records of the loop
   };
   // One record of a unit: its text, its id and element 1 packed.
   struct Rec {
@@ -929,7 +930,7 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   // loops and the levels that hold them.
   const char separator = l.delimiters().element;
   const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
-  static const Packed kHl("HL"), kClm("CLM");
+  static const Packed kHl("HL"), kClm("CLM"), kLx("LX");
   std::uint32_t last_hl = 0, last_subscriber = 0;
   auto close = [&](std::uint32_t r) {  // the chunk open before record r ends
     if (!u.clms.empty() && u.clms.back().end == 0) u.clms.back().end = r - 1;
@@ -982,6 +983,8 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
       loop.holder = last_hl;
       loop.subscriber = last_subscriber;
       u.clms.push_back(loop);
+    } else if (rec.id.Is(kLx) && !u.clms.empty() && u.clms.back().end == 0) {
+      ++u.clms.back().lines;  // a service line of the open claim loop
     }
   }
   close(u.end + 1);
@@ -1199,6 +1202,12 @@ std::string ClaimLookup::Lookup(const BoundField& field, std::size_t claim,
 std::size_t ClaimLookup::ClaimCount(std::size_t claim) const {
   PrepareUnit(claim);
   return state_->unit.clms.size();
+}
+
+std::size_t ClaimLookup::LoopLineCount(std::size_t claim, std::size_t occurrence) const {
+  PrepareUnit(claim);
+  const std::vector<State::Loop>& clms = state_->unit.clms;
+  return occurrence >= 1 && occurrence <= clms.size() ? clms[occurrence - 1].lines : 0;
 }
 
 std::uint64_t ClaimLookup::LineMask(std::size_t claim, std::size_t occurrence) const {

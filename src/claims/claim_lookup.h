@@ -167,6 +167,9 @@ class ClaimLookup {
 
   // Number of CLM segments of claim unit c (0 outside 1..UnitCount()).
   std::size_t ClaimCount(std::size_t claim) const;
+  // The LX segments of the loop of CLM k of unit c (the CLM up to the next
+  // CLM or HL); 0 when there is no such CLM.
+  std::size_t LoopLineCount(std::size_t claim, std::size_t occurrence) const;
   // Bit n set for each service line n in 1..63 that Value() finds for
   // occurrence k of unit c (an LX of the claim's records with LX01 n); 0
   // when the claim and occurrence name no claim.

@@ -822,6 +822,8 @@ TEST(ClaimLookup, LineMaskHoldsTheLineNumbersOfTheClaim) {
   EXPECT_EQ(f.lookup.LineMask(1, 1), (std::uint64_t{1} << 1) | (std::uint64_t{1} << 3));
   EXPECT_EQ(f.lookup.LineMask(1, 2), 0u);  // no second claim
   EXPECT_EQ(f.lookup.LineMask(2, 1), 0u);
+  EXPECT_EQ(f.lookup.LoopLineCount(1, 1), 3u);  // every LX of the loop, 70 too
+  EXPECT_EQ(f.lookup.LoopLineCount(1, 2), 0u);
   EXPECT_EQ(f.lookup.Value(BindField("PROC3", UserFieldTable()), 1, 1), "3");  // SV101-2
 }
 

@@ -100,25 +100,6 @@ FoundClaimType FindClaimType(const ExportPart& part) {
   return {};
 }
 
-// The service lines (LX segments) of each claim of unit n, in one pass.
-std::vector<std::size_t> UnitServiceLines(const x12::SegmentList& list,
-                                          const x12::ClaimIndex& index, std::size_t n) {
-  std::vector<std::size_t> lines;
-  bool inside = false;
-  for (std::size_t r = index[n]; r >= 1 && r < list.size() && list.SetClaimNo(r) == n; ++r) {
-    const std::string_view id = list.Id(r);
-    if (id == "CLM") {
-      lines.push_back(0);
-      inside = true;
-    } else if (id == "HL") {
-      inside = false;
-    } else if (inside && id == "LX") {
-      ++lines.back();
-    }
-  }
-  return lines;
-}
-
 class Rows837 : public RowSource {
  public:
   Rows837(const ExportPart& part, const RowRequest& request)
@@ -215,10 +196,7 @@ class Rows837 : public RowSource {
     }
     note_header_ = nullptr;  // header values are the same on every row
     if (trace_ && !trace_->full()) Trace(row);
-    if (map_lines_ > 0) {
-      if (k_ == 1) unit_lines_ = UnitServiceLines(part_.list, part_.index, n_);
-      if (k_ <= unit_lines_.size() && unit_lines_[k_ - 1] > map_lines_) ++claims_cut_;
-    }
+    if (map_lines_ > 0 && lookup_.LoopLineCount(n_, k_) > map_lines_) ++claims_cut_;
     return true;
   }
   std::vector<std::string> Warnings() const override {
@@ -285,7 +263,6 @@ class Rows837 : public RowSource {
   HeaderValues* note_header_ = nullptr;  // where the first row leaves its header values
   std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
   std::size_t claims_cut_ = 0;           // claims with lines past it
-  std::vector<std::size_t> unit_lines_;  // the service lines of each claim of unit n_
   std::size_t n_ = 0;                    // the unit of the last row
   std::size_t m_ = 0;                    // its claims
   std::size_t k_ = 0;                    // the claim of the last row
