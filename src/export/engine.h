@@ -158,6 +158,10 @@ struct FamilyTraits {
   std::size_t odbc_column_limit = 0;
   // The listing rebuilds the claim index from the caller's claim-number field.
   bool listing_rebuilds_index = false;
+  // The family's row sources yield the units RowRequest::first_unit to
+  // last_unit only (and sum their counts with RowSource::Add): the engine
+  // may then format a large part's rows on several threads.
+  bool unit_ranges = false;
   CleanerTable cleaners{};
 };
 
@@ -201,6 +205,14 @@ struct RowRequest {
   // The bytes of that qv.ini when the caller has read them already; nullptr:
   // the row source reads them itself.
   const std::string* ini_text = nullptr;
+  // The units whose rows are asked for, numbered from 1 as units_done counts
+  // them (families with FamilyTraits::unit_ranges; others yield every unit).
+  // A source whose range does not begin at the first unit leaves no header
+  // values for a following block (ExportPart::note_header): the first
+  // unit's source does. A range that ends before SIZE_MAX lies within the
+  // part's units (the engine takes them from a source of the whole part).
+  std::size_t first_unit = 1;
+  std::size_t last_unit = SIZE_MAX;
 };
 
 // One row: a value per name, the step of the chain that gave it, and marks
@@ -231,6 +243,10 @@ class RowSource {
   // What the person should know of the rows written (data the field list
   // could not hold), once per export: added to temp.log and warned about.
   virtual std::vector<std::string> Warnings() const { return {}; }
+  // Takes in the counts of `later`, a source of the same family over later
+  // units of the same part, so that TempLogLines and Warnings speak for
+  // both (families with FamilyTraits::unit_ranges).
+  virtual void Add(const RowSource& /*later*/) {}
 };
 
 class ExportFamily {

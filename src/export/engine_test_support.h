@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 
 // One unit per CLM segment. Field names: ID (CLM01) and AMT (CLM02) from the
 // unit, HDR (BHT03) from the header, any other name its ParseSpecValue.
+// Sources yield the units of their request's range when the traits say so
+// (unit_ranges), and warn of the units whose amount is "0".
 class TestFamily : public ExportFamily {
  public:
   TestFamily() {
@@ -57,8 +60,11 @@ class TestFamily : public ExportFamily {
   }
   std::unique_ptr<RowSource> Rows(const ExportPart& part,
                                   const RowRequest& request) const override {
-    return std::make_unique<Source>(part, request, Units(part));
+    ++sources_made_;
+    return std::make_unique<Source>(part, request, Units(part), traits_.unit_ranges);
   }
+  // The sources made so far (from any thread).
+  int sources_made() const { return sources_made_; }
 
  private:
   static std::vector<std::size_t> Units(const ExportPart& part) {
@@ -70,11 +76,20 @@ class TestFamily : public ExportFamily {
 
   class Source : public RowSource {
    public:
-    Source(const ExportPart& part, const RowRequest& request, std::vector<std::size_t> units)
-        : part_(part), request_(request), units_(std::move(units)) {}
+    Source(const ExportPart& part, const RowRequest& request, std::vector<std::size_t> units,
+           bool ranges)
+        : part_(part), request_(request), units_(std::move(units)) {
+      if (ranges) {
+        end_ = std::min(units_.size(), request.last_unit);
+        done_ = std::min(end_, request.first_unit - 1);
+      } else {
+        end_ = units_.size();
+      }
+    }
     bool Next(ExportRow& row) override {
-      if (done_ == units_.size()) return false;
+      if (done_ == end_) return false;
       const std::size_t rec = units_[done_++];
+      if (part_.list.Element(rec, 2) == "0") ++zero_amounts_;
       row.values.assign(request_.names.size(), {});
       row.steps.assign(request_.names.size(), ValueStep::kUnit);
       for (std::size_t i = 0; i < request_.names.size(); ++i) {
@@ -96,16 +111,26 @@ class TestFamily : public ExportFamily {
       return true;
     }
     std::size_t units_done() const override { return done_; }
-    std::size_t units_total() const override { return units_.size(); }
+    std::size_t units_total() const override { return end_; }
+    std::vector<std::string> Warnings() const override {
+      if (zero_amounts_ == 0) return {};
+      return {std::to_string(zero_amounts_) + " units have a zero amount"};
+    }
+    void Add(const RowSource& later) override {
+      zero_amounts_ += static_cast<const Source&>(later).zero_amounts_;
+    }
 
    private:
     const ExportPart& part_;
     RowRequest request_;
     std::vector<std::size_t> units_;
     std::size_t done_ = 0;
+    std::size_t end_ = 0;
+    std::size_t zero_amounts_ = 0;
   };
 
   FamilyTraits traits_;
+  mutable std::atomic<int> sources_made_{0};
 };
 
 // Three units; the second holds a comma and markup characters.

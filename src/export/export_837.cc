@@ -119,7 +119,9 @@ class Rows837 : public RowSource {
         trace_(request.trace),
         lookup_(part.list, part.index),
         fields_(claims::BindFields(request.names, UserFieldsOf(request))),
-        units_(lookup_.SubscriberLevelCount()) {
+        // A range's end is the part's units at most: the part is not
+        // counted again for each range.
+        units_(request.last_unit != SIZE_MAX ? request.last_unit : lookup_.SubscriberLevelCount()) {
     // The highest service line the names ask for (AMT10, IREVCODE12...).
     for (const claims::BoundField& field : fields_) {
       const claims::ResolvedField& r = field.resolved();
@@ -139,8 +141,14 @@ class Rows837 : public RowSource {
         if (found != part.set_header->end()) carried_[i] = &found->second;
       }
     }
-    note_header_ = part.note_header;
-    if (note_header_ != nullptr && part.set_header != nullptr) *note_header_ = *part.set_header;
+    // Only the source of the first unit leaves header values for the next
+    // block: it yields the part's first row.
+    if (request.first_unit <= 1) {
+      note_header_ = part.note_header;
+      if (note_header_ != nullptr && part.set_header != nullptr) *note_header_ = *part.set_header;
+    }
+    // A range of the units: the rows of units first_unit to last_unit.
+    n_ = std::min(units_, request.first_unit > 0 ? request.first_unit - 1 : 0);
     // The ParseSpecValue step ends the chain of comma-separated and XML
     // exports only; it is the same for every row.
     use_spec_ = request.format == ExportFormat::kCsv || request.format == ExportFormat::kXml;
@@ -197,6 +205,9 @@ class Rows837 : public RowSource {
             " more service lines than the map's " + lines + "; lines past " + lines +
             " were not exported"};
   }
+  void Add(const RowSource& later) override {
+    claims_cut_ += static_cast<const Rows837&>(later).claims_cut_;
+  }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return units_; }
 
@@ -238,6 +249,7 @@ Claims837Family::Claims837Family() {
   traits_.csv_column_limit = false;
   traits_.odbc_columns = OdbcColumnSet::kFieldListByWidthTable;
   traits_.odbc_column_limit = 0;  // dbffieldcount
+  traits_.unit_ranges = true;
   for (auto& step : traits_.cleaners) step.fill(Cleaner::kCsv);
   // ParseSpecValue is written as it is (dBASE and ODBC rows never ask it).
   traits_.cleaners[kStep(ValueStep::kParseSpec)].fill(Cleaner::kRaw);

@@ -200,14 +200,16 @@ class ParallelRun : public ::testing::Test {
   // One run of `word` over the source folder with `workers` workers, in the
   // folder "work" (the same path for every run, so logs name the same
   // folders), its trace moved to `keep` afterwards.
-  Outcome Convert(const std::string& word, int workers, const std::string& ini) {
+  Outcome Convert(const std::string& word, int workers, const std::string& ini,
+                  const fs::path& source = {}) {
     const fs::path work = root_ / "work";
     fs::remove_all(work);
     fs::create_directories(work / "out");
     if (!ini.empty()) Write(work / "qv.ini", ini);
     ::setenv("ARDENTIX_WORKERS", std::to_string(workers).c_str(), 1);
     const Result run =
-        RunProgram({word, source_.string(), "out", "HO,OW,MO"}, work, std::chrono::seconds(600));
+        RunProgram({word, (source.empty() ? source_ : source).string(), "out", "HO,OW,MO"}, work,
+                   std::chrono::seconds(600));
     ::unsetenv("ARDENTIX_WORKERS");
     Outcome outcome;
     outcome.exit_code = run.exit_code;
@@ -217,10 +219,10 @@ class ParallelRun : public ::testing::Test {
     return outcome;
   }
 
-  void Compare(const std::string& word, const std::string& ini) {
+  void Compare(const std::string& word, const std::string& ini, const fs::path& source = {}) {
     SCOPED_TRACE(word + (ini.empty() ? "" : " with qv.ini " + ini));
-    const Outcome serial = Convert(word, 1, ini);
-    const Outcome parallel = Convert(word, 2, ini);
+    const Outcome serial = Convert(word, 1, ini, source);
+    const Outcome parallel = Convert(word, 2, ini, source);
     EXPECT_NE(serial.exit_code, -1);
     EXPECT_EQ(serial.exit_code, parallel.exit_code);
     EXPECT_EQ(serial.out, parallel.out);
@@ -283,6 +285,28 @@ TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
     EXPECT_NE(blocks.files.at("parse.log").find(" - Reading in blocks of 10000 bytes."),
               std::string::npos);
   }
+}
+
+// One file's claims formatted on two threads (the file alone in its folder,
+// so the run gives its export the workers): the one-worker result, read
+// whole and in blocks that begin inside its set.
+TEST_F(ParallelRun, OneFileOnTwoThreadsGivesTheOneWorkerResult) {
+#ifndef ARDENTIX_GEN_X12
+  GTEST_SKIP() << "the generator of bench/ is not built";
+#else
+  const fs::path alone = root_ / "alone";
+  fs::create_directories(alone);
+  // 0.3 MB: some 300 subscriber levels in one set, several runs of them.
+  const std::string command = std::string(ARDENTIX_GEN_X12) + " 837p 0.3 " +
+                              (alone / "claims.x12").string() + " --seed 7 >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  for (const std::string word : {"CSV", "XML", "DBF", "JSON"}) {
+    Compare(word, "", alone);
+  }
+  for (const std::string word : {"CSV", "XML"}) {
+    Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=200000\r\nCOMMAND=0\r\n", alone);
+  }
+#endif
 }
 
 }  // namespace
