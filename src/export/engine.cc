@@ -219,15 +219,12 @@ constexpr std::size_t kUnitsPerRun = 64;
 
 // What the rows of a large part are written with when they are formatted
 // on several threads: the part's units are cut into runs, each run's rows
-// are made by a source of its own and formatted by a writer in memory on a
-// worker, and the runs are handed to the output's writer in unit order, so
-// the output holds the bytes one thread would write. A few runs are ahead at
-// a time, so memory holds a few runs' bytes, not the part's. `source` (the
-// part's own source, which yields no row here) takes in the runs' counts.
+// are made by a slice of the part's source and formatted by a writer in
+// memory on a worker, and the runs are handed to the output's writer in
+// unit order, so the output holds the bytes one thread would write. A few
+// runs are ahead at a time, so memory holds a few runs' bytes, not the
+// part's, and the writers in memory serve run after run.
 struct RowsApart {
-  const ExportFamily& family;
-  const ExportPart& part;
-  const RowRequest& request;
   std::span<const WriterColumn> columns;
   const WriterOptions& options;
   const Cleaners& cleaner_of;
@@ -236,8 +233,8 @@ struct RowsApart {
   WriterStatus Write(OutputWriter& writer, RowSource& source, ExportFormat format,
                      ui::ScopedMeter& meter) const {
     struct Run {
-      std::size_t first = 0, last = 0;
-      std::unique_ptr<RowSource> source;
+      std::size_t last = 0;
+      std::unique_ptr<RowSource> slice;
       std::unique_ptr<OutputWriter> formatter;
       std::size_t rows = 0;
       WriterStatus status;
@@ -254,10 +251,10 @@ struct RowsApart {
     std::deque<Run> runs;
     WorkerPool pool(threads);  // ended before `runs`: every task given has run
     auto format_run = [&](Run& run) {
-      RowRequest range = request;
-      range.first_unit = run.first;
-      range.last_unit = run.last;
-      run.source = family.Rows(part, range);
+      if (!run.slice) {
+        run.status = WriterStatus::Fail("the rows of the part could not be sliced");
+        return;
+      }
       {
         std::lock_guard<std::mutex> lock(spare_mutex);
         if (!spare.empty()) {
@@ -272,7 +269,7 @@ struct RowsApart {
       ExportRow row;
       while (run.status && !stop.load(std::memory_order_relaxed)) {
         row.empty.clear();
-        if (!run.source->Next(row)) break;
+        if (!run.slice->Next(row)) break;
         if (Interrupted()) {
           run.status = WriterStatus::Fail("the run was interrupted");
           break;
@@ -285,8 +282,8 @@ struct RowsApart {
     std::size_t next = 1;  // the first unit not given to a run yet
     auto give = [&]() {
       Run& run = runs.emplace_back();
-      run.first = next;
       run.last = std::min(units, next + per_run - 1);
+      run.slice = source.Slice(next, run.last);
       next = run.last + 1;
       run.done = pool.Submit([&format_run, &run] { format_run(run); });
     };
@@ -299,7 +296,7 @@ struct RowsApart {
       status = run.status;
       if (status) status = writer.AddRows(run.formatter->RowsInMemory(), run.rows);
       if (status) {
-        source.Add(*run.source);
+        source.Add(*run.slice);
         meter.Update(run.last, units);
         run.formatter->ClearRowsInMemory();
         {
@@ -553,13 +550,13 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
       if (cleaner_of[step] == Cleaner::kXmlThenCsv) cleaner_of[step] = Cleaner::kXml;
     }
   }
-  // A large part of a family whose sources take unit ranges is formatted on
-  // the run's workers; a traced or filtered export keeps to one thread (its
-  // trace and counts follow the rows).
-  const bool apart = run.workers > 1 && traits.unit_ranges && !trace && rows.filter_field.empty() &&
+  // A large part whose source can be sliced is formatted on the run's
+  // workers; a traced or filtered export keeps to one thread (its trace and
+  // counts follow the rows).
+  const bool apart = run.workers > 1 && source->CanSlice() && !trace && rows.filter_field.empty() &&
                      writer->FormatsApart() && source->units_total() >= 2 * kUnitsPerRun;
   if (apart) {
-    const RowsApart parallel{family, part, rows, plan.columns, wo, cleaner_of, run.workers};
+    const RowsApart parallel{plan.columns, wo, cleaner_of, run.workers};
     status = parallel.Write(*writer, *source, format, meter);
   }
   ExportRow row;

@@ -158,10 +158,6 @@ struct FamilyTraits {
   std::size_t odbc_column_limit = 0;
   // The listing rebuilds the claim index from the caller's claim-number field.
   bool listing_rebuilds_index = false;
-  // The family's row sources yield the units RowRequest::first_unit to
-  // last_unit only (and sum their counts with RowSource::Add): the engine
-  // may then format a large part's rows on several threads.
-  bool unit_ranges = false;
   CleanerTable cleaners{};
 };
 
@@ -205,14 +201,6 @@ struct RowRequest {
   // The bytes of that qv.ini when the caller has read them already; nullptr:
   // the row source reads them itself.
   const std::string* ini_text = nullptr;
-  // The units whose rows are asked for, numbered from 1 as units_done counts
-  // them (families with FamilyTraits::unit_ranges; others yield every unit).
-  // A source whose range does not begin at the first unit leaves no header
-  // values for a following block (ExportPart::note_header): the first
-  // unit's source does. A range that ends before SIZE_MAX lies within the
-  // part's units (the engine takes them from a source of the whole part).
-  std::size_t first_unit = 1;
-  std::size_t last_unit = SIZE_MAX;
 };
 
 // One row: a value per name, the step of the chain that gave it, and marks
@@ -243,10 +231,22 @@ class RowSource {
   // What the person should know of the rows written (data the field list
   // could not hold), once per export: added to temp.log and warned about.
   virtual std::vector<std::string> Warnings() const { return {}; }
-  // Takes in the counts of `later`, a source of the same family over later
-  // units of the same part, so that TempLogLines and Warnings speak for
-  // both (families with FamilyTraits::unit_ranges).
-  virtual void Add(const RowSource& /*later*/) {}
+  // Slices, so that the rows of a large part can be made on several
+  // threads. A source that CanSlice makes with Slice a source of the rows of
+  // units `first` to `last` (numbered from 1 as units_done counts them,
+  // within units_total) of the same part and request, sharing what this
+  // source made once for the part (bound names, indexes); a slice may be
+  // read on another thread while the others are. Only the slice that begins
+  // at unit 1 leaves header values for a following block
+  // (ExportPart::note_header). Slice is called on the thread that owns this
+  // source, which yields no row of its own once sliced; Add then takes in
+  // the counts of each slice in unit order, so that TempLogLines and
+  // Warnings speak for them all.
+  virtual bool CanSlice() const { return false; }
+  virtual std::unique_ptr<RowSource> Slice(std::size_t /*first*/, std::size_t /*last*/) const {
+    return nullptr;
+  }
+  virtual void Add(const RowSource& /*slice*/) {}
 };
 
 class ExportFamily {

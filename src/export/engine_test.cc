@@ -147,7 +147,7 @@ TEST_F(EngineTest, ManyUnitsOnSeveralThreadsGiveTheOneThreadOutput) {
   }
   x12 += "SE*2004*0001~GE*1*1~IEA*1*000000001~";
   Load(x12);
-  family_.mutable_traits().unit_ranges = true;
+  family_.set_slices(true);
   const FieldList fields = {"ID", "AMT", "HDR", "SOURCEFILE"};
   struct Output {
     std::string bytes, log;
@@ -171,7 +171,7 @@ TEST_F(EngineTest, ManyUnitsOnSeveralThreadsGiveTheOneThreadOutput) {
     const Output one = Export(type, "HO,OW", 1);
     const Output two = Export(type, "HO,OW", 2);
     EXPECT_EQ(one.sources, 1);
-    EXPECT_GT(two.sources, 2);  // the whole part's source and one per run
+    EXPECT_GT(two.sources, 2);  // the whole part's source and a slice per run
     EXPECT_EQ(two.rows, 1000u);
     EXPECT_TRUE(one.bytes == two.bytes);
     EXPECT_EQ(one.log, two.log);

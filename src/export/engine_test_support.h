@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 
 // One unit per CLM segment. Field names: ID (CLM01) and AMT (CLM02) from the
 // unit, HDR (BHT03) from the header, any other name its ParseSpecValue.
-// Sources yield the units of their request's range when the traits say so
-// (unit_ranges), and warn of the units whose amount is "0".
+// Sources can be sliced when the test says so (set_slices), and warn of the
+// units whose amount is "0".
 class TestFamily : public ExportFamily {
  public:
   TestFamily() {
@@ -60,10 +60,12 @@ class TestFamily : public ExportFamily {
   }
   std::unique_ptr<RowSource> Rows(const ExportPart& part,
                                   const RowRequest& request) const override {
-    ++sources_made_;
-    return std::make_unique<Source>(part, request, Units(part), traits_.unit_ranges);
+    std::vector<std::size_t> units = Units(part);
+    const std::size_t end = units.size();
+    return std::make_unique<Source>(*this, part, request, std::move(units), 0, end);
   }
-  // The sources made so far (from any thread).
+  void set_slices(bool on) { slices_ = on; }
+  // The sources and slices made so far.
   int sources_made() const { return sources_made_; }
 
  private:
@@ -76,15 +78,20 @@ class TestFamily : public ExportFamily {
 
   class Source : public RowSource {
    public:
-    Source(const ExportPart& part, const RowRequest& request, std::vector<std::size_t> units,
-           bool ranges)
-        : part_(part), request_(request), units_(std::move(units)) {
-      if (ranges) {
-        end_ = std::min(units_.size(), request.last_unit);
-        done_ = std::min(end_, request.first_unit - 1);
-      } else {
-        end_ = units_.size();
-      }
+    // Units done_ + 1 to end_ (of units, counted from 1).
+    Source(const TestFamily& family, const ExportPart& part, const RowRequest& request,
+           std::vector<std::size_t> units, std::size_t done, std::size_t end)
+        : family_(family),
+          part_(part),
+          request_(request),
+          units_(std::move(units)),
+          done_(done),
+          end_(end) {
+      ++family_.sources_made_;
+    }
+    bool CanSlice() const override { return family_.slices_; }
+    std::unique_ptr<RowSource> Slice(std::size_t first, std::size_t last) const override {
+      return std::make_unique<Source>(family_, part_, request_, units_, first - 1, last);
     }
     bool Next(ExportRow& row) override {
       if (done_ == end_) return false;
@@ -116,11 +123,12 @@ class TestFamily : public ExportFamily {
       if (zero_amounts_ == 0) return {};
       return {std::to_string(zero_amounts_) + " units have a zero amount"};
     }
-    void Add(const RowSource& later) override {
-      zero_amounts_ += static_cast<const Source&>(later).zero_amounts_;
+    void Add(const RowSource& slice) override {
+      zero_amounts_ += static_cast<const Source&>(slice).zero_amounts_;
     }
 
    private:
+    const TestFamily& family_;
     const ExportPart& part_;
     RowRequest request_;
     std::vector<std::size_t> units_;
@@ -130,6 +138,7 @@ class TestFamily : public ExportFamily {
   };
 
   FamilyTraits traits_;
+  bool slices_ = false;
   mutable std::atomic<int> sources_made_{0};
 };
 

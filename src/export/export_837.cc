@@ -119,9 +119,7 @@ class Rows837 : public RowSource {
         trace_(request.trace),
         lookup_(part.list, part.index),
         fields_(claims::BindFields(request.names, UserFieldsOf(request))),
-        // A range's end is the part's units at most: the part is not
-        // counted again for each range.
-        units_(request.last_unit != SIZE_MAX ? request.last_unit : lookup_.SubscriberLevelCount()) {
+        units_(lookup_.SubscriberLevelCount()) {
     // The highest service line the names ask for (AMT10, IREVCODE12...).
     for (const claims::BoundField& field : fields_) {
       const claims::ResolvedField& r = field.resolved();
@@ -141,14 +139,8 @@ class Rows837 : public RowSource {
         if (found != part.set_header->end()) carried_[i] = &found->second;
       }
     }
-    // Only the source of the first unit leaves header values for the next
-    // block: it yields the part's first row.
-    if (request.first_unit <= 1) {
-      note_header_ = part.note_header;
-      if (note_header_ != nullptr && part.set_header != nullptr) *note_header_ = *part.set_header;
-    }
-    // A range of the units: the rows of units first_unit to last_unit.
-    n_ = std::min(units_, request.first_unit > 0 ? request.first_unit - 1 : 0);
+    note_header_ = part.note_header;
+    if (note_header_ != nullptr && part.set_header != nullptr) *note_header_ = *part.set_header;
     // The ParseSpecValue step ends the chain of comma-separated and XML
     // exports only; it is the same for every row.
     use_spec_ = request.format == ExportFormat::kCsv || request.format == ExportFormat::kXml;
@@ -159,6 +151,21 @@ class Rows837 : public RowSource {
       }
     }
   }
+
+  // Units `first` to `last` of `whole`'s part; only the slice of the first
+  // unit leaves the header values for the next block.
+  Rows837(const Rows837& whole, std::size_t first, std::size_t last)
+      : part_(whole.part_),
+        trace_(nullptr),
+        lookup_(whole.part_.list, whole.part_.index),
+        fields_(whole.fields_),
+        use_spec_(whole.use_spec_),
+        spec_values_(whole.spec_values_),
+        units_(std::min(last, whole.units_)),
+        carried_(whole.carried_),
+        note_header_(first <= 1 ? whole.note_header_ : nullptr),
+        map_lines_(whole.map_lines_),
+        n_(first > 0 ? std::min(first - 1, units_) : 0) {}
 
   bool Next(ExportRow& row) override {
     while (k_ >= m_) {
@@ -205,8 +212,14 @@ class Rows837 : public RowSource {
             " more service lines than the map's " + lines + "; lines past " + lines +
             " were not exported"};
   }
-  void Add(const RowSource& later) override {
-    claims_cut_ += static_cast<const Rows837&>(later).claims_cut_;
+  // A slice shares the bound names and carried values of the whole part
+  // and reads the claims with a lookup of its own.
+  bool CanSlice() const override { return true; }
+  std::unique_ptr<RowSource> Slice(std::size_t first, std::size_t last) const override {
+    return std::unique_ptr<RowSource>(new Rows837(*this, first, last));
+  }
+  void Add(const RowSource& slice) override {
+    claims_cut_ += static_cast<const Rows837&>(slice).claims_cut_;
   }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return units_; }
@@ -249,7 +262,6 @@ Claims837Family::Claims837Family() {
   traits_.csv_column_limit = false;
   traits_.odbc_columns = OdbcColumnSet::kFieldListByWidthTable;
   traits_.odbc_column_limit = 0;  // dbffieldcount
-  traits_.unit_ranges = true;
   for (auto& step : traits_.cleaners) step.fill(Cleaner::kCsv);
   // ParseSpecValue is written as it is (dBASE and ODBC rows never ask it).
   traits_.cleaners[kStep(ValueStep::kParseSpec)].fill(Cleaner::kRaw);
