@@ -214,7 +214,7 @@ void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
 }
 
 // The fewest units a thread formats at a time: fewer would spend more on
-// binding the names of a source than on its rows.
+// handing runs over than on their rows.
 constexpr std::size_t kUnitsPerRun = 64;
 
 // What the rows of a large part are written with when they are formatted

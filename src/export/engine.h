@@ -301,7 +301,10 @@ struct ExportOutcome {
 // run has none) and the options from the run; otherwise a file chooser
 // "Export to File" asks for the name. Writes the output, adds the temp.log
 // lines and, with debugging on, qvdebug.log. Failures are shown through the
-// run's ui and logged; they are never logged as created.
+// run's ui and logged; they are never logged as created. A part of 128 units
+// and more whose source can be sliced is formatted on the run's workers
+// (RunContext::workers) when the export is neither traced nor filtered, with
+// the bytes, rows and temp.log lines of one thread.
 ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const ExportPart& part,
                            const ExportRequest& request);
 
