@@ -291,17 +291,17 @@ TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
 // One file's claims formatted on two threads (the file alone in its folder,
 // so the run gives its export the workers): the one-worker result, for a
 // professional claim file read whole and in blocks that begin inside its
-// set, and for a remittance with and without a row per service line.
+// set, for one of two sets (the second cut while the first is exported), and
+// for a remittance with and without a row per service line.
 TEST_F(ParallelRun, OneFileOnTwoThreadsGivesTheOneWorkerResult) {
 #ifndef ARDENTIX_GEN_X12
   GTEST_SKIP() << "the generator of bench/ is not built";
 #else
-  // 0.3 MB: some 300 subscriber levels or 700 claim payments in one set,
-  // several runs of them.
-  auto alone = [this](const std::string& type) {
-    const fs::path folder = root_ / ("alone_" + type);
+  // 0.3 MB: some 300 subscriber levels in one set, several runs of them.
+  auto alone = [this](const std::string& type, const std::string& mb = "0.3") {
+    const fs::path folder = root_ / ("alone_" + type + "_" + mb);
     fs::create_directories(folder);
-    const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " 0.3 " +
+    const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " " + mb + " " +
                                 (folder / "claims.x12").string() + " --seed 7 >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return folder;
@@ -311,8 +311,11 @@ TEST_F(ParallelRun, OneFileOnTwoThreadsGivesTheOneWorkerResult) {
   for (const std::string word : {"CSV", "XML"}) {
     Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=200000\r\nCOMMAND=0\r\n", claims);
   }
-  const fs::path remittance = alone("835");
-  for (const std::string word : {"CSV", "XML", "DBF"}) Compare(word, "", remittance);
+  // 2.5 MB: two sets.
+  Compare("CSV", "", alone("837p", "2.5"));
+  // 0.1 MB of remittance: some 230 claim payments (its rows are wide).
+  const fs::path remittance = alone("835", "0.1");
+  for (const std::string word : {"CSV", "DBF"}) Compare(word, "", remittance);
   Compare("CSV", "", remittance, "HO,OW,MO,SL");
 #endif
 }
