@@ -89,6 +89,27 @@ std::string_view Element(std::string_view segment, char separator, char terminat
   return TrimWhitespace(segment.substr(0, segment.find(separator)));
 }
 
+// The segments the block cutter tells apart, by id (in any letter case).
+enum class Kind : std::uint8_t { kOther, kIsa, kGs, kSt, kHl, kSe, kGe, kIea };
+
+Kind KindOf(std::string_view id) {
+  char up[3] = {};
+  if (id.size() < 2 || id.size() > 3) return Kind::kOther;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    up[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view u(up, id.size());
+  if (u == "HL") return Kind::kHl;
+  if (u == "ST") return Kind::kSt;
+  if (u == "SE") return Kind::kSe;
+  if (u == "GS") return Kind::kGs;
+  if (u == "GE") return Kind::kGe;
+  if (u == "ISA") return Kind::kIsa;
+  if (u == "IEA") return Kind::kIea;
+  return Kind::kOther;
+}
+
 }  // namespace
 
 bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
@@ -125,7 +146,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   // The block being filled begins inside a set that an earlier block began.
   bool continues_set = false;
 
-  std::string prefix, body;
+  std::string prefix, body, text;
   // A block is closed only once it holds a unit: a subscriber level of an
   // 837 set, or the end of a set of any other kind.
   bool has_unit = false;
@@ -144,7 +165,9 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   auto emit = [&](bool last) {
     if (body.empty()) return true;
     ++n;
-    std::string text = prefix + body;
+    // The block's text keeps its room from block to block.
+    text.assign(prefix);
+    text += body;
     if (!last) {
       if (open.set) {
         text += segment_text({"SE", std::to_string(open.set_segments + 1), st_control});
@@ -160,18 +183,18 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     return settings.count == 0 || static_cast<std::uint64_t>(n) < settings.count;
   };
   // The headers in front of a block that begins with this segment.
-  auto begin_block = [&](std::string_view id, std::string_view level, bool after_block) {
+  auto begin_block = [&](Kind id, std::string_view level, bool after_block) {
     open = Open{};
     prefix.clear();
-    continues_set = after_block && id == "HL";
-    if (id == "ISA") return;
+    continues_set = after_block && id == Kind::kHl;
+    if (id == Kind::kIsa) return;
     prefix = isa_text;
     open.interchange = true;
-    if (id == "GS") return;
+    if (id == Kind::kGs) return;
     prefix += gs_text;
     open.group = true;
     open.groups = 1;
-    if (id == "ST") return;
+    if (id == Kind::kSt) return;
     prefix += set_header;
     open.set = true;
     open.sets = 1;
@@ -185,10 +208,12 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   std::string_view segment;
   std::uint64_t offset = 0;
   while (go_on && reader.Next(segment, offset)) {
-    const std::string id = ToUpper(Element(segment, sep, term, 0));
-    const std::string_view level = id == "HL" ? Element(segment, sep, term, 3) : std::string_view();
-    const bool cut = id == "ISA" || id == "GS" || id == "ST" ||
-                     (id == "HL" && set_is_837 && (level == "20" || level == "22"));
+    // The id is told apart once, without copying it.
+    const Kind id = KindOf(Element(segment, sep, term, 0));
+    const std::string_view level =
+        id == Kind::kHl ? Element(segment, sep, term, 3) : std::string_view();
+    const bool cut = id == Kind::kIsa || id == Kind::kGs || id == Kind::kSt ||
+                     (id == Kind::kHl && set_is_837 && (level == "20" || level == "22"));
     if (cut) {
       std::size_t lead = 0;
       while (lead < segment.size() && !IsAlnum(segment[lead])) ++lead;
@@ -203,20 +228,20 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
         begin_block(id, level, true);
       }
     }
-    if (id == "ISA") {
+    if (id == Kind::kIsa) {
       isa_text.assign(segment);
       isa_control = Element(segment, sep, term, 13);
       gs_text.clear();
       set_header.clear();
       billing.clear();
       in_set_header = in_billing = set_is_837 = false;
-    } else if (id == "GS") {
+    } else if (id == Kind::kGs) {
       gs_text.assign(segment);
       gs_control = Element(segment, sep, term, 6);
       set_header.clear();
       billing.clear();
       in_set_header = in_billing = set_is_837 = false;
-    } else if (id == "ST") {
+    } else if (id == Kind::kSt) {
       set_header.assign(segment);
       set_header_segments = 1;
       st_control = Element(segment, sep, term, 2);
@@ -224,14 +249,14 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       in_set_header = true;
       in_billing = false;
       set_is_837 = Element(segment, sep, term, 1).starts_with("837");
-    } else if (id == "HL") {
+    } else if (id == Kind::kHl) {
       in_set_header = false;
       in_billing = level == "20";
       if (in_billing) {
         billing.assign(segment);
         billing_segments = 1;
       }
-    } else if (id == "SE" || id == "GE" || id == "IEA") {
+    } else if (id == Kind::kSe || id == Kind::kGe || id == Kind::kIea) {
       in_set_header = in_billing = false;
     } else {
       if (in_set_header) {
@@ -245,23 +270,23 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     }
     if (!started) continue;
     body.append(segment);
-    if ((id == "HL" && set_is_837 && level == "22") || id == "SE") has_unit = true;
-    if (id == "ISA") {
+    if ((id == Kind::kHl && set_is_837 && level == "22") || id == Kind::kSe) has_unit = true;
+    if (id == Kind::kIsa) {
       open.interchange = true;
       open.groups = 0;
-    } else if (id == "GS") {
+    } else if (id == Kind::kGs) {
       open.group = true;
       open.sets = 0;
       ++open.groups;
-    } else if (id == "ST") {
+    } else if (id == Kind::kSt) {
       open.set = true;
       open.set_segments = 1;
       ++open.sets;
-    } else if (id == "SE") {
+    } else if (id == Kind::kSe) {
       open.set = false;
-    } else if (id == "GE") {
+    } else if (id == Kind::kGe) {
       open.group = false;
-    } else if (id == "IEA") {
+    } else if (id == Kind::kIea) {
       open.interchange = false;
     } else if (open.set) {
       ++open.set_segments;
