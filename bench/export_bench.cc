@@ -197,6 +197,8 @@ Work Export(const char* path, const std::string& type, const fs::path& folder) {
   } else {
     w.items = CountInFile(out, type == "CSV" ? "\r\n" : "<CLAIM>");
   }
+  // A dBASE table that exists is added to: the next repeat begins afresh.
+  fs::remove(out, ec);
   return w;
 }
 
