@@ -210,18 +210,38 @@ TEST(Writers, EmptyStretchesWriteTheBytesOfTheirEmptyValues) {
       {"cut", {"A", "", "", "", "", "F"}, {{1, 5}}, with(",", 3), "A,,,\r\n"},
   };
   const auto columns = Columns({{"C1", 5}, {"C2", 5}, {"C3", 5}, {"C4", 5}, {"C5", 5}, {"C6", 5}});
+  // The XML layouts differ in how an empty element is written.
+  struct Writer {
+    const char* code;
+    XmlRecordLayout layout = XmlRecordLayout::k837;
+    bool drop_empty = false;
+  };
+  const std::vector<Writer> writers = {{"A"},
+                                       {"B"},
+                                       {"B", XmlRecordLayout::k835},
+                                       {"B", XmlRecordLayout::k277},
+                                       {"B", XmlRecordLayout::k271},
+                                       {"B", XmlRecordLayout::k837, true},
+                                       {"E"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* code : {"A", "B", "E"}) {
+    for (const Writer& writer : writers) {
+      const char* code = writer.code;
+      SCOPED_TRACE(std::string(code) + " layout " +
+                   std::to_string(static_cast<int>(writer.layout)) +
+                   (writer.drop_empty ? " dropping empty fields" : ""));
+      WriterOptions options = c.options;
+      options.xml_layout = writer.layout;
+      options.drop_empty_fields = writer.drop_empty;
       TempDir dir;
       const std::string plain = dir / "plain.out", skipping = dir / "skipping.out";
-      ASSERT_TRUE(Export(*MakeOutputWriter(code), plain, columns, {c.row}, c.options));
+      ASSERT_TRUE(Export(*MakeOutputWriter(code), plain, columns, {c.row}, options));
       std::unique_ptr<OutputWriter> w = MakeOutputWriter(code);
-      WriterStatus s = w->Open(skipping, columns, c.options);
+      WriterStatus s = w->Open(skipping, columns, options);
       if (s) s = w->WriteRow(c.row, {}, c.empty);
       if (s) s = w->Close();
       ASSERT_TRUE(s) << s.reason;
-      EXPECT_EQ(ReadBytes(skipping), ReadBytes(plain)) << code;
+      EXPECT_EQ(ReadBytes(skipping), ReadBytes(plain));
       if (std::string_view(code) == "A") {
         EXPECT_EQ(ReadBytes(skipping), c.csv);
       }

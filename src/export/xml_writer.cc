@@ -176,7 +176,14 @@ class XmlWriter : public OutputWriter {
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                           const WriterOptions& options) override;
   WriterStatus WriteValues(std::span<const std::string> values,
-                           std::span<const ValueMark> marks) override;
+                           std::span<const ValueMark> marks) override {
+    return WriteRecord(values, marks, {});
+  }
+  WriterStatus WriteValuesSkipping(std::span<const std::string> values,
+                                   std::span<const ValueMark> marks,
+                                   std::span<const EmptyColumns> empty) override {
+    return WriteRecord(values, marks, empty);
+  }
   WriterStatus FinishTarget() override;
   std::string_view MemoryBytes() const override { return file_.memory(); }
   void ClearMemory() override { file_.ClearMemory(); }
@@ -189,6 +196,13 @@ class XmlWriter : public OutputWriter {
  private:
   char* PutValue(char* out, std::string_view value) const;
   WriterStatus OpenForAppend(bool* fresh);
+  WriterStatus WriteRecord(std::span<const std::string> values, std::span<const ValueMark> marks,
+                           std::span<const EmptyColumns> empty);
+  // The elements of columns [begin, end) with empty values, as one run.
+  std::string_view EmptyElements(std::size_t begin, std::size_t end) const {
+    return std::string_view(empty_elements_)
+        .substr(empty_at_[begin], empty_at_[end] - empty_at_[begin]);
+  }
 
   WriterFile file_;
   ByteMap map_;
@@ -198,8 +212,13 @@ class XmlWriter : public OutputWriter {
   bool drop_empty_ = false;
   std::vector<std::string> open_tags_;   // "<NAME>"
   std::vector<std::string> close_tags_;  // "</NAME>" CR LF
-  bool joined_ = false;                  // a part of a joined output: records only
-  bool leave_open_ = false;              // the root is closed by the caller
+  // Every column's element with an empty value, one after the other, and
+  // where each column's begins (one more entry: the end): a stretch of
+  // empty columns is written as one piece of it.
+  std::string empty_elements_;
+  std::vector<std::size_t> empty_at_;
+  bool joined_ = false;      // a part of a joined output: records only
+  bool leave_open_ = false;  // the root is closed by the caller
 };
 
 // Copies a value to `out`, every byte as the byte map says.
@@ -290,6 +309,18 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
     open_tags_.push_back("<" + name + ">");
     close_tags_.push_back("</" + name + ">\r\n");
   }
+  // An empty value: its element has an inner line end in the 835 layout
+  // only, and none at all when empty elements are dropped.
+  empty_elements_.clear();
+  empty_at_.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    empty_at_.push_back(empty_elements_.size());
+    if (drop_empty_) continue;
+    empty_elements_ += open_tags_[i];
+    if (layout_ == XmlRecordLayout::k835) empty_elements_ += "\r\n";
+    empty_elements_ += close_tags_[i];
+  }
+  empty_at_.push_back(empty_elements_.size());
 
   joined_ = options.joined_part;
   leave_open_ = options.leave_root_open;
@@ -321,52 +352,66 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
   return WriterStatus::Ok();
 }
 
-WriterStatus XmlWriter::WriteValues(std::span<const std::string> values,
-                                    std::span<const ValueMark> marks) {
+WriterStatus XmlWriter::WriteRecord(std::span<const std::string> values,
+                                    std::span<const ValueMark> marks,
+                                    std::span<const EmptyColumns> empty) {
+  const std::size_t count = values.size();
   // The record is built straight in the file's buffer, in room for its
   // longest form (every byte of every value at its widest).
   std::size_t room_size = kRecordOpen.size() + kRecordClose.size();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    room_size += open_tags_[i].size() + values[i].size() * widest_ + 2 + close_tags_[i].size();
-  }
+  std::size_t at = 0;  // the columns before `at` are counted
+  ForEachFilledStretch(count, empty, [&](std::size_t begin, std::size_t end) {
+    room_size += empty_at_[begin] - empty_at_[at];
+    for (std::size_t i = begin; i < end; ++i) {
+      room_size += open_tags_[i].size() + values[i].size() * widest_ + 2 + close_tags_[i].size();
+    }
+    at = end;
+  });
+  room_size += empty_at_[count] - empty_at_[at];
   char* const room = file_.Room(room_size);
   if (room == nullptr) {
     file_.Abort();
     return Failed(file_.error());
   }
   char* out = Put(room, kRecordOpen);
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string& v = values[i];
-    if (drop_empty_) {
-      // Blank after cleaning: control bytes and the cleaned characters count.
-      bool blank = true;
-      for (unsigned char b : v) {
-        if (!(map_.same[b] ? b == ' ' : map_.text[b] == " ")) {
-          blank = false;
-          break;
+  at = 0;  // the columns before `at` are written
+  ForEachFilledStretch(count, empty, [&](std::size_t begin, std::size_t end) {
+    out = Put(out, EmptyElements(at, begin));
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& v = values[i];
+      if (drop_empty_) {
+        // Blank after cleaning: control bytes and the cleaned characters count.
+        bool blank = true;
+        for (unsigned char b : v) {
+          if (!(map_.same[b] ? b == ' ' : map_.text[b] == " ")) {
+            blank = false;
+            break;
+          }
         }
+        if (blank) continue;
       }
-      if (blank) continue;
+      bool inner_line_end = false;
+      switch (layout_) {
+        case XmlRecordLayout::k837:
+          break;
+        case XmlRecordLayout::k835:
+          inner_line_end = true;
+          break;
+        case XmlRecordLayout::k277:
+          inner_line_end = !v.empty();
+          break;
+        case XmlRecordLayout::k271:
+          inner_line_end = !v.empty() && !(i < marks.size() && marks[i] == ValueMark::kDetail);
+          break;
+      }
+      out = Put(out, open_tags_[i]);
+      out = PutValue(out, v);
+      if (inner_line_end) out = Put(out, "\r\n");
+      out = Put(out, close_tags_[i]);
     }
-    bool inner_line_end = false;
-    switch (layout_) {
-      case XmlRecordLayout::k837:
-        break;
-      case XmlRecordLayout::k835:
-        inner_line_end = true;
-        break;
-      case XmlRecordLayout::k277:
-        inner_line_end = !v.empty();
-        break;
-      case XmlRecordLayout::k271:
-        inner_line_end = !v.empty() && !(i < marks.size() && marks[i] == ValueMark::kDetail);
-        break;
-    }
-    out = Put(out, open_tags_[i]);
-    out = PutValue(out, v);
-    if (inner_line_end) out = Put(out, "\r\n");
-    out = Put(out, close_tags_[i]);
-  }
+    at = end;
+  });
+  out = Put(out, EmptyElements(at, count));
   out = Put(out, kRecordClose);
   file_.Used(static_cast<std::size_t>(out - room));
   return WriterStatus::Ok();
