@@ -20,7 +20,13 @@ class DbfWriter : public OutputWriter {
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                           const WriterOptions& options) override;
   WriterStatus WriteValues(std::span<const std::string> values,
-                           std::span<const ValueMark> marks) override;
+                           std::span<const ValueMark>) override {
+    return WriteRecord(values, {});
+  }
+  WriterStatus WriteValuesSkipping(std::span<const std::string> values, std::span<const ValueMark>,
+                                   std::span<const EmptyColumns> empty) override {
+    return WriteRecord(values, empty);
+  }
   WriterStatus FinishTarget() override;
   void Abandon() override { file_.Abort(); }
   std::string_view MemoryBytes() const override { return file_.memory(); }
@@ -28,6 +34,8 @@ class DbfWriter : public OutputWriter {
   WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
+  WriterStatus WriteRecord(std::span<const std::string> values,
+                           std::span<const EmptyColumns> empty);
   WriterStatus Abandon(std::string why) {
     file_.Abort();
     return Failed(std::move(why));
@@ -39,6 +47,7 @@ class DbfWriter : public OutputWriter {
   std::uint32_t count_ = 0;
   int year_ = 0, month_ = 0, day_ = 0;
   std::size_t record_length_ = 0;
+  std::vector<std::size_t> field_at_;  // where each field begins in a record
 };
 
 WriterStatus DbfWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -122,24 +131,31 @@ WriterStatus DbfWriter::OpenTarget(std::string_view target, std::span<const Writ
     return Failed(file_.error());
   }
   record_length_ = record_length;
+  field_at_.clear();
+  std::size_t at = 1;
+  for (const DbfField& f : fields_) {
+    field_at_.push_back(at);
+    at += static_cast<std::size_t>(f.length);
+  }
   return WriterStatus::Ok();
 }
 
-WriterStatus DbfWriter::WriteValues(std::span<const std::string> values,
-                                    std::span<const ValueMark>) {
+WriterStatus DbfWriter::WriteRecord(std::span<const std::string> values,
+                                    std::span<const EmptyColumns> empty) {
   if (count_ == UINT32_MAX) return Abandon("the dBASE table is full");
   // The record is built straight in the file's buffer: blanks, then each
-  // value cut to its field.
+  // value cut to its field; the fields of empty stretches stay blank.
   char* const record = file_.Room(record_length_);
   if (record == nullptr) return Abandon(file_.error());
   std::memset(record, ' ', record_length_);
-  std::size_t at = 1;
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const std::size_t w = static_cast<std::size_t>(fields_[i].length);
-    const std::string& v = values[i];
-    std::memcpy(record + at, v.data(), std::min(w, v.size()));
-    at += w;
-  }
+  ForEachFilledStretch(fields_.size(), empty, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::string& v = values[i];
+      if (v.empty()) continue;
+      const std::size_t w = static_cast<std::size_t>(fields_[i].length);
+      std::memcpy(record + field_at_[i], v.data(), std::min(w, v.size()));
+    }
+  });
   file_.Used(record_length_);
   ++count_;
   return WriterStatus::Ok();

@@ -222,6 +222,7 @@ TEST(Writers, EmptyStretchesWriteTheBytesOfTheirEmptyValues) {
                                        {"B", XmlRecordLayout::k277},
                                        {"B", XmlRecordLayout::k271},
                                        {"B", XmlRecordLayout::k837, true},
+                                       {"C"},
                                        {"E"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
