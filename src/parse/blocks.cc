@@ -342,7 +342,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       in_set_header = true;
       in_billing = false;
       set_is_837 = Element(segment, sep, term, 1).starts_with("837");
-      unit_level = whole.OpeningLevel(interchange);
+      unit_level = set_is_837 ? whole.OpeningLevel(interchange) : std::string_view("22");
     } else if (id == "HL") {
       in_set_header = false;
       in_billing = level == "20";
