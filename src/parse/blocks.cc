@@ -1,5 +1,6 @@
 #include "parse/blocks.h"
 
+#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -91,6 +92,18 @@ std::string_view Element(std::string_view segment, char separator, char terminat
   return TrimWhitespace(segment.substr(0, segment.find(separator)));
 }
 
+// The id of a segment in upper case when it may be one the block reader
+// looks for (ISA, GS, ST, HL, SE, GE, IEA); empty for any other, whose id
+// is not read (most segments of a file).
+std::string EnvelopeOrLevelId(std::string_view segment, char separator, char terminator) {
+  std::size_t at = 0;
+  while (at < segment.size() && !IsAlnum(segment[at])) ++at;
+  if (at == segment.size()) return {};
+  const char first = static_cast<char>(segment[at] & ~0x20);
+  if (first != 'I' && first != 'G' && first != 'S' && first != 'H') return {};
+  return ToUpper(Element(segment, separator, terminator, 0));
+}
+
 // The HL level code that opens a claim unit of an 837 set, as the loader
 // chooses it from the billing-provider (HL03 "20") and subscriber ("22")
 // levels of the list it numbers: the billing level when there are several
@@ -115,12 +128,16 @@ struct WholeFileUnits {
   }
 };
 
-WholeFileUnits CountUnits(SegmentReader& reader, char sep, char term) {
-  WholeFileUnits units;
-  std::string_view segment;
-  std::uint64_t offset = 0;
-  while (reader.Next(segment, offset)) {
-    const std::string id = ToUpper(Element(segment, sep, term, 0));
+// Counts what the loader of the whole file would count, in one plain read
+// of the file through a buffer of one chunk (a segment cut by the end of a
+// chunk is carried to the next). False when the file could not be read.
+bool CountUnits(const fs::path& file, char sep, char term, WholeFileUnits& units) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<char> chunk(kChunk);
+  std::string carried;  // the start of a segment the chunk before cut
+  auto count = [&](std::string_view segment) {
+    const std::string id = EnvelopeOrLevelId(segment, sep, term);
     if (id == "ISA") {
       units.sets.push_back(0);
     } else if (id == "ST") {
@@ -131,8 +148,31 @@ WholeFileUnits CountUnits(SegmentReader& reader, char sep, char term) {
       if (LooseEquals(level, "20")) ++units.billing;
       if (LooseEquals(level, "22")) ++units.subscribers;
     }
+  };
+  bool ok = true;
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+    const std::string_view bytes(chunk.data(), got);
+    std::size_t from = 0;
+    for (std::size_t t = bytes.find(term); t != std::string_view::npos;
+         from = t + 1, t = bytes.find(term, from)) {
+      if (carried.empty()) {
+        count(bytes.substr(from, t + 1 - from));
+      } else {
+        carried.append(bytes.substr(from, t + 1 - from));
+        count(carried);
+        carried.clear();
+      }
+    }
+    carried.append(bytes.substr(from));
+    if (got < chunk.size()) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
   }
-  return units;
+  if (!carried.empty()) count(carried);
+  std::fclose(in);
+  return ok;
 }
 
 }  // namespace
@@ -157,11 +197,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   // A first pass counts what decides where the claim units of the whole
   // file begin, so that blocks are cut only where a unit begins.
   WholeFileUnits whole;
-  {
-    SegmentReader counter(file, size, detected.delimiters);
-    whole = CountUnits(counter, sep, term);
-    if (counter.failed()) return false;
-  }
+  if (!CountUnits(file, sep, term, whole)) return false;
 
   // The headers the next block may need, with their segment counts and the
   // control numbers of the envelopes they open.
@@ -295,7 +331,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   std::string_view segment;
   std::uint64_t offset = 0;
   while (go_on && reader.Next(segment, offset)) {
-    const std::string id = ToUpper(Element(segment, sep, term, 0));
+    const std::string id = EnvelopeOrLevelId(segment, sep, term);
     const bool is_hl = id.starts_with("HL");
     const std::string_view level = is_hl ? Element(segment, sep, term, 3) : std::string_view();
     // Inside an 837 set a block is cut only in front of the level that
