@@ -222,16 +222,18 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   bool continues_set = false;
 
   // What the loader of the block will count: its interchanges, sets and
-  // billing-provider and subscriber levels; and the level that opens the
-  // units of its last set in the whole file. A block of one set numbers its
-  // units by its own levels, so it is closed only where it numbers them as
-  // the whole file does.
+  // billing-provider and subscriber levels; and whether its last set is an
+  // 837 set, with the level that opens its units in the whole file. A block
+  // of one 837 set numbers its units by its own levels, so it is closed only
+  // where it numbers them as the whole file does.
   struct Counts {
     int interchanges = 0, sets = 0;
     std::uint64_t billing = 0, subscribers = 0;
+    bool set_837 = false;
     std::string_view set_level = "22";
     bool NumbersLikeTheFile() const {
-      return interchanges != 1 || sets != 1 || UnitLevel(billing, subscribers) == set_level;
+      return interchanges != 1 || sets != 1 || !set_837 ||
+             UnitLevel(billing, subscribers) == set_level;
     }
   } counts;
   auto count_level = [&counts](std::string_view level) {
@@ -320,6 +322,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     open.sets = 1;
     open.set_segments = set_header_segments;
     counts.sets = 1;
+    counts.set_837 = set_is_837;
     counts.set_level = unit_level;
     if (LooseEquals(level, "20") || billing.empty()) return;
     prefix += billing;
@@ -416,6 +419,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       open.set_segments = 1;
       ++open.sets;
       ++counts.sets;
+      counts.set_837 = set_is_837;
       counts.set_level = unit_level;
       set_has_unit = false;
     } else if (id == "SE") {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -153,6 +154,34 @@ TEST(Blocks, BlocksHoldTheClaimUnitsOfTheWholeFile) {
       }
     }
   }
+}
+
+// Only 837 sets number their units by their billing-provider and subscriber
+// levels: a set of another kind with as many of each still ends a block.
+TEST(Blocks, SetsOfOtherKindsEndBlocksWhateverTheirLevels) {
+  const std::string isa =
+      "ISA*00*          *00*          *ZZ*SENDER         *ZZ*RECEIVER       *230101*1200*^*"
+      "00501*000000001*0*P*:~\n";
+  std::string text = isa + "GS*HN*SENDER*RECEIVER*20230101*1200*1*X*005010X212~\n";
+  for (const char* control : {"0001", "0002"}) {
+    text += std::string("ST*277*") + control + "*005010X212~\nBHT*0010*08*1*20230101*1200*DG~\n";
+    for (const char* source : {"1", "5"}) {
+      const int n = std::atoi(source);
+      text += "HL*" + std::to_string(n) + "**20*1~\nNM1*PR*2*PAYER*****PI*1~\n";
+      text += "HL*" + std::to_string(n + 1) + "*" + std::to_string(n) + "*21*1~\n";
+      text += "HL*" + std::to_string(n + 2) + "*" + std::to_string(n + 1) + "*19*1~\n";
+      text += "HL*" + std::to_string(n + 3) + "*" + std::to_string(n + 2) + "*22*0~\n";
+      text += "NM1*IL*1*DOE*JANE****MI*" + std::to_string(n) + "~\nSTC*A1:20*20230101*WQ~\n";
+    }
+    text += std::string("SE*14*") + control + "~\n";
+  }
+  text += "GE*2*1~\nIEA*1*000000001~\n";
+  TestFolder folder;
+  const fs::path file = folder.path() / "status.x12";
+  ASSERT_TRUE(WriteWholeFile(file, text));
+  const std::vector<std::string> blocks = Blocks(file, {1, 0, 0});
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(Units(blocks[0]).size() + Units(blocks[1]).size(), Units(text).size());
 }
 
 TEST(Blocks, StartOffsetAndBlockCount) {
