@@ -996,8 +996,7 @@ bool Run::ConvertsInParallel() const {
     case Writes::kExport:
       // dBASE tables and MF outputs are added to in place under a folder
       // lock, and ODBC rows go into one table: those stay in file order.
-      return (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml ||
-              kind_->format == ExportFormat::kDbf) &&
+      return (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
              !options.Has(OptionWord::kMF);
     case Writes::kDriverText:
       // Reports only: the 835 and HL7 handlers may write files of their own
