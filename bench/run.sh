@@ -106,9 +106,11 @@ if [ -x "$build/bench/parse_bench" ]; then
   # is the ratio of the two times measured here.
   echo "-- parse CSV, folder of 200 837P files of 500 KB, 1 worker against 2"
   "$build/bench/parse_bench" "$folder" --repeat 3 --workers 1,2
+  # One file: its sets' rows are formatted on every worker; the speed-up
+  # of two workers over one is the ratio of the wall times measured here.
   for word in CSV XML DBF; do
-    echo "-- parse $word, one 837P file of ${size} MB"
-    "$build/bench/parse_bench" "$(input 837p)" --repeat 3 --type $word
+    echo "-- parse $word, one 837P file of ${size} MB, 1 worker against 2"
+    "$build/bench/parse_bench" "$(input 837p)" --repeat 3 --type $word --workers 1,2
   done
   echo "-- parse CSV, one 835 file of ${size} MB"
   "$build/bench/parse_bench" "$(input 835)" --repeat 3 ||

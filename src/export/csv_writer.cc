@@ -15,7 +15,9 @@ namespace {
 
 class CsvWriter : public OutputWriter {
  public:
-  CsvWriter() : OutputWriter("comma-separated writer", "comma-separated output") {}
+  CsvWriter() : OutputWriter("comma-separated writer", "comma-separated output") {
+    formats_apart_ = true;
+  }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -26,6 +28,9 @@ class CsvWriter : public OutputWriter {
                                    std::span<const ValueMark> marks,
                                    std::span<const EmptyColumns> empty) override;
   WriterStatus FinishTarget() override;
+  std::string_view MemoryBytes() const override { return file_.memory(); }
+  void ClearMemory() override { file_.ClearMemory(); }
+  WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
   char* PutValue(char* out, std::string_view value);
@@ -155,7 +160,7 @@ std::size_t CsvWriter::BeforeBody(const char* bytes, std::size_t size) {
 WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                                    const WriterOptions& options) {
   target_ = std::string(target);
-  if (target_.empty()) return WriterStatus::Fail("no output file name");
+  if (target_.empty() && !options.rows_in_memory) return WriterStatus::Fail("no output file name");
   separator_ = options.separator.empty() ? std::string(",") : options.separator;
   const bool all_blank = separator_.find_first_not_of(' ') == std::string::npos;
   if (all_blank)
@@ -172,6 +177,10 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
   bool write_header = options.header;
   bool missing = false;
   lead_ = Lead::kBody;
+  if (options.rows_in_memory) {
+    file_.OpenMemory();  // rows only: the output's writer has its header and lead
+    return WriterStatus::Ok();
+  }
   if (options.joined_part) {
     if (!file_.OpenUpdate(target_, &missing)) {
       return WriterStatus::Fail(missing ? "the joined output " + target_ + " does not exist"
@@ -210,6 +219,17 @@ WriterStatus CsvWriter::WriteValuesSkipping(std::span<const std::string> values,
                                             std::span<const EmptyColumns> empty) {
   if (!WriteLine(
           values.size(), [&](std::size_t i) -> std::string_view { return values[i]; }, empty)) {
+    file_.Abort();
+    return WriterStatus::Fail(file_.error());
+  }
+  return WriterStatus::Ok();
+}
+
+// Rows formatted in memory: what comes before the body of a joined part is
+// left out of them as it is of rows written here.
+WriterStatus CsvWriter::AppendRows(std::string_view bytes, std::size_t) {
+  if (lead_ != Lead::kBody) bytes.remove_prefix(BeforeBody(bytes.data(), bytes.size()));
+  if (!file_.Append(bytes)) {
     file_.Abort();
     return WriterStatus::Fail(file_.error());
   }

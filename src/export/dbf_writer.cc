@@ -14,7 +14,7 @@ namespace {
 
 class DbfWriter : public OutputWriter {
  public:
-  DbfWriter() : OutputWriter("dBASE writer", "dBASE table") {}
+  DbfWriter() : OutputWriter("dBASE writer", "dBASE table") { formats_apart_ = true; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -23,6 +23,9 @@ class DbfWriter : public OutputWriter {
                            std::span<const ValueMark> marks) override;
   WriterStatus FinishTarget() override;
   void Abandon() override { file_.Abort(); }
+  std::string_view MemoryBytes() const override { return file_.memory(); }
+  void ClearMemory() override { file_.ClearMemory(); }
+  WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
   WriterStatus Abandon(std::string why) {
@@ -40,7 +43,7 @@ class DbfWriter : public OutputWriter {
 
 WriterStatus DbfWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                                    const WriterOptions& options) {
-  if (TrimBlanks(target).empty()) return Failed("no output file name");
+  if (TrimBlanks(target).empty() && !options.rows_in_memory) return Failed("no output file name");
   bool prefixed = false;
   target_ = DbfOutputPath(target, options.prefix_digit_names, &prefixed);
   if (prefixed && FileExists(target_)) return Failed(std::string(kDbfDigitNameError));
@@ -78,7 +81,10 @@ WriterStatus DbfWriter::OpenTarget(std::string_view target, std::span<const Writ
   }
 
   bool missing = false;
-  if (!options.fresh_table && file_.OpenUpdate(target_, &missing)) {
+  if (options.rows_in_memory) {
+    file_.OpenMemory();  // records only: the table's writer keeps the header and count
+    count_ = 0;
+  } else if (!options.fresh_table && file_.OpenUpdate(target_, &missing)) {
     // An existing table gets further records, once its fields are ours.
     std::string head;
     if (!file_.ReadAt(0, 32, head)) return Abandon(file_.error());
@@ -136,6 +142,15 @@ WriterStatus DbfWriter::WriteValues(std::span<const std::string> values,
   }
   file_.Used(record_length_);
   ++count_;
+  return WriterStatus::Ok();
+}
+
+WriterStatus DbfWriter::AppendRows(std::string_view bytes, std::size_t rows) {
+  if (rows != 0 && bytes.size() != rows * record_length_)
+    return Abandon("records formatted apart do not have this table's length");
+  if (rows > UINT32_MAX - count_) return Abandon("the dBASE table is full");
+  if (!file_.Append(bytes)) return Abandon(file_.error());
+  count_ += static_cast<std::uint32_t>(rows);
   return WriterStatus::Ok();
 }
 

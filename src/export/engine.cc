@@ -1,6 +1,10 @@
 #include "export/engine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -9,6 +13,7 @@
 #include "common/ini.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "common/worker_pool.h"
 #include "export/dbf_writer.h"
 #include "export/odbc_widths.h"
 #include "export/odbc_writer.h"
@@ -190,6 +195,124 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
   }
   return plan;
 }
+
+using Cleaners = std::array<Cleaner, kValueSteps>;
+
+// Cleans a row's values in place, each with the cleaner of the step that
+// gave it; the stretches the source knows to be empty are not looked at.
+void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
+  const std::size_t count = row.values.size();
+  const std::size_t stepped = std::min(count, row.steps.size());
+  ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      std::string& value = row.values[i];
+      if (value.empty()) continue;
+      const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
+      if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, value);
+    }
+  });
+}
+
+// The fewest units a thread formats at a time: fewer would spend more on
+// handing runs over than on their rows.
+constexpr std::size_t kUnitsPerRun = 64;
+
+// What the rows of a large part are written with when they are formatted
+// on several threads: the part's units are cut into runs, each run's rows
+// are made by a slice of the part's source and formatted by a writer in
+// memory on a worker, and the runs are handed to the output's writer in
+// unit order, so the output holds the bytes one thread would write. A few
+// runs are ahead at a time, so memory holds a few runs' bytes, not the
+// part's, and the writers in memory serve run after run.
+struct RowsApart {
+  std::span<const WriterColumn> columns;
+  const WriterOptions& options;
+  const Cleaners& cleaner_of;
+  int threads;
+
+  WriterStatus Write(OutputWriter& writer, RowSource& source, ExportFormat format,
+                     ui::ScopedMeter& meter) const {
+    struct Run {
+      std::size_t last = 0;
+      std::unique_ptr<RowSource> slice;
+      std::unique_ptr<OutputWriter> formatter;
+      std::size_t rows = 0;
+      WriterStatus status;
+      std::future<void> done;
+    };
+    const std::size_t units = source.units_total();
+    const std::size_t per_run =
+        std::max(kUnitsPerRun, units / (static_cast<std::size_t>(threads) * 8));
+    std::atomic<bool> stop{false};
+    // Writers in memory whose rows were added: their room serves later runs
+    // (fresh memory for every run costs the kernel's zeroing of its pages).
+    std::mutex spare_mutex;
+    std::vector<std::unique_ptr<OutputWriter>> spare;
+    std::deque<Run> runs;
+    WorkerPool pool(threads);  // ended before `runs`: every task given has run
+    auto format_run = [&](Run& run) {
+      if (!run.slice) {
+        run.status = WriterStatus::Fail("the rows of the part could not be sliced");
+        return;
+      }
+      {
+        std::lock_guard<std::mutex> lock(spare_mutex);
+        if (!spare.empty()) {
+          run.formatter = std::move(spare.back());
+          spare.pop_back();
+        }
+      }
+      if (!run.formatter) {
+        run.formatter = MakeOutputWriter(FormatCode(format));
+        run.status = run.formatter->OpenInMemory(columns, options);
+      }
+      ExportRow row;
+      while (run.status && !stop.load(std::memory_order_relaxed)) {
+        row.empty.clear();
+        if (!run.slice->Next(row)) break;
+        if (Interrupted()) {
+          run.status = WriterStatus::Fail("the run was interrupted");
+          break;
+        }
+        CleanRow(row, cleaner_of);
+        run.status = run.formatter->WriteRow(row.values, row.marks, row.empty);
+        ++run.rows;
+      }
+    };
+    std::size_t next = 1;  // the first unit not given to a run yet
+    auto give = [&]() {
+      Run& run = runs.emplace_back();
+      run.last = std::min(units, next + per_run - 1);
+      run.slice = source.Slice(next, run.last);
+      next = run.last + 1;
+      run.done = pool.Submit([&format_run, &run] { format_run(run); });
+    };
+    const std::size_t ahead = static_cast<std::size_t>(threads) * 2;
+    WriterStatus status;
+    while (status && (next <= units || !runs.empty())) {
+      while (next <= units && runs.size() < ahead) give();
+      Run& run = runs.front();
+      run.done.get();
+      status = run.status;
+      if (status) status = writer.AddRows(run.formatter->RowsInMemory(), run.rows);
+      if (status) {
+        source.Add(*run.slice);
+        meter.Update(run.last, units);
+        run.formatter->ClearRowsInMemory();
+        {
+          std::lock_guard<std::mutex> lock(spare_mutex);
+          spare.push_back(std::move(run.formatter));
+        }
+        runs.pop_front();
+      }
+    }
+    stop = true;
+    for (Run& run : runs) {
+      if (run.done.valid()) run.done.wait();
+    }
+    return status;
+  }
+};
 
 }  // namespace
 
@@ -417,7 +540,7 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   rows.ini_text = &ini_text;
   std::unique_ptr<RowSource> source = family.Rows(part, rows);
   // The cleaner of each step for this format; values are cleaned in place.
-  std::array<Cleaner, kValueSteps> cleaner_of{};
+  Cleaners cleaner_of{};
   for (std::size_t step = 0; step < kValueSteps; ++step) {
     cleaner_of[step] = traits.cleaners[step][static_cast<std::size_t>(RowFormat(format))];
     // The comma-separated writer blanks the separator in every value: with
@@ -427,25 +550,24 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
       if (cleaner_of[step] == Cleaner::kXmlThenCsv) cleaner_of[step] = Cleaner::kXml;
     }
   }
+  // A large part whose source can be sliced is formatted on the run's
+  // workers; a traced or filtered export keeps to one thread (its trace and
+  // counts follow the rows).
+  const bool apart = run.workers > 1 && source->CanSlice() && !trace && rows.filter_field.empty() &&
+                     writer->FormatsApart() && source->units_total() >= 2 * kUnitsPerRun;
+  if (apart) {
+    const RowsApart parallel{plan.columns, wo, cleaner_of, run.workers};
+    status = parallel.Write(*writer, *source, format, meter);
+  }
   ExportRow row;
-  while (status) {
+  while (status && !apart) {
     row.empty.clear();
     if (!source->Next(row)) break;
     if (Interrupted()) {
       status = WriterStatus::Fail("the run was interrupted");
       break;
     }
-    const std::size_t count = row.values.size();
-    const std::size_t stepped = std::min(count, row.steps.size());
-    ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        std::string& value = row.values[i];
-        if (value.empty()) continue;
-        const Cleaner cleaner =
-            cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
-        if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, value);
-      }
-    });
+    CleanRow(row, cleaner_of);
     status = writer->WriteRow(row.values, row.marks, row.empty);
     meter.Update(source->units_done(), source->units_total());
   }

@@ -231,6 +231,22 @@ class RowSource {
   // What the person should know of the rows written (data the field list
   // could not hold), once per export: added to temp.log and warned about.
   virtual std::vector<std::string> Warnings() const { return {}; }
+  // Slices, so that the rows of a large part can be made on several
+  // threads. A source that CanSlice makes with Slice a source of the rows of
+  // units `first` to `last` (numbered from 1 as units_done counts them,
+  // within units_total) of the same part and request, sharing what this
+  // source made once for the part (bound names, indexes); a slice may be
+  // read on another thread while the others are. Only the slice that begins
+  // at unit 1 leaves header values for a following block
+  // (ExportPart::note_header). Slice is called on the thread that owns this
+  // source, which yields no row of its own once sliced; Add then takes in
+  // the counts of each slice in unit order, so that TempLogLines and
+  // Warnings speak for them all.
+  virtual bool CanSlice() const { return false; }
+  virtual std::unique_ptr<RowSource> Slice(std::size_t /*first*/, std::size_t /*last*/) const {
+    return nullptr;
+  }
+  virtual void Add(const RowSource& /*slice*/) {}
 };
 
 class ExportFamily {
@@ -285,7 +301,10 @@ struct ExportOutcome {
 // run has none) and the options from the run; otherwise a file chooser
 // "Export to File" asks for the name. Writes the output, adds the temp.log
 // lines and, with debugging on, qvdebug.log. Failures are shown through the
-// run's ui and logged; they are never logged as created.
+// run's ui and logged; they are never logged as created. A part of 128 units
+// and more whose source can be sliced is formatted on the run's workers
+// (RunContext::workers) when the export is neither traced nor filtered, with
+// the bytes, rows and temp.log lines of one thread.
 ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const ExportPart& part,
                            const ExportRequest& request);
 

@@ -132,6 +132,55 @@ TEST_F(EngineTest, CommaSeparatedWithAndWithoutHeaderAndSeparateDat) {
                                   "\r\n Data Directory DLG\r\n Base Directory BASE\r\n");
 }
 
+// A part of many units exported on two threads gives the bytes, rows,
+// temp.log lines and warnings of one thread, in every format that can be
+// formatted apart; a traced export keeps to one thread.
+TEST_F(EngineTest, ManyUnitsOnSeveralThreadsGiveTheOneThreadOutput) {
+  std::string x12 =
+      "ISA*00*          *00*          *ZZ*SUBMITTER      *ZZ*RECEIVER       *230101*1200*^*"
+      "00501*000000001*0*P*:~GS*HC*S*R*20230101*1200*1*X*005010X222A1~ST*837*0001~"
+      "BHT*0019*00*B&<1*20230101~HL*1**20*1~";
+  for (int i = 1; i <= 1000; ++i) {
+    const std::string n = std::to_string(i);
+    x12 += "HL*" + std::to_string(i + 1) + "*1*22*0~CLM*C" + n + (i % 7 == 0 ? ",<&>" : "") + "*" +
+           (i % 11 == 0 ? "0" : n + ".5") + "~";
+  }
+  x12 += "SE*2004*0001~GE*1*1~IEA*1*000000001~";
+  Load(x12);
+  family_.set_slices(true);
+  const FieldList fields = {"ID", "AMT", "HDR", "SOURCEFILE"};
+  struct Output {
+    std::string bytes, log;
+    std::size_t rows = 0;
+    int sources = 0;
+  };
+  auto Export = [&](const char* type, const char* options, int workers) {
+    // A table that exists is added to: every export begins afresh.
+    for (const char* name : {"temp.log", "out.csv", "out.xml", "out.dbf", "out.jsonl"}) {
+      fs::remove(dir_ / name);
+    }
+    run_.workers = workers;
+    const int before = family_.sources_made();
+    const ExportOutcome out = Run(family_, Spec(type, options), fields);
+    EXPECT_TRUE(out.written()) << out.reason;
+    return Output{ReadWholeFile(out.target).value_or("<missing>"), Read("temp.log"), out.rows,
+                  family_.sources_made() - before};
+  };
+  for (const char* type : {"CSV", "XML", "DBF", "JSON"}) {
+    SCOPED_TRACE(type);
+    const Output one = Export(type, "HO,OW", 1);
+    const Output two = Export(type, "HO,OW", 2);
+    EXPECT_EQ(one.sources, 1);
+    EXPECT_GT(two.sources, 2);  // the whole part's source and a slice per run
+    EXPECT_EQ(two.rows, 1000u);
+    EXPECT_TRUE(one.bytes == two.bytes);
+    EXPECT_EQ(one.log, two.log);
+    EXPECT_NE(two.log.find(" 90 units have a zero amount\r\n"), std::string::npos) << two.log;
+  }
+  // The trace follows the rows: one thread.
+  EXPECT_EQ(Export("CSV", "HO,OW,DEBUG=ON", 2).sources, 1);
+}
+
 TEST_F(EngineTest, XmlDropsEmptyFieldsAndDeclaresTheEncodingOfQvIni) {
   const FieldList fields = {"ID", "AMT", "HDR"};
   ExportOutcome out = Run(family_, Spec("XML", ""), fields);

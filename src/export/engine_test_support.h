@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +33,8 @@ namespace fs = std::filesystem;
 
 // One unit per CLM segment. Field names: ID (CLM01) and AMT (CLM02) from the
 // unit, HDR (BHT03) from the header, any other name its ParseSpecValue.
+// Sources can be sliced when the test says so (set_slices), and warn of the
+// units whose amount is "0".
 class TestFamily : public ExportFamily {
  public:
   TestFamily() {
@@ -57,8 +60,13 @@ class TestFamily : public ExportFamily {
   }
   std::unique_ptr<RowSource> Rows(const ExportPart& part,
                                   const RowRequest& request) const override {
-    return std::make_unique<Source>(part, request, Units(part));
+    std::vector<std::size_t> units = Units(part);
+    const std::size_t end = units.size();
+    return std::make_unique<Source>(*this, part, request, std::move(units), 0, end);
   }
+  void set_slices(bool on) { slices_ = on; }
+  // The sources and slices made so far.
+  int sources_made() const { return sources_made_; }
 
  private:
   static std::vector<std::size_t> Units(const ExportPart& part) {
@@ -70,11 +78,25 @@ class TestFamily : public ExportFamily {
 
   class Source : public RowSource {
    public:
-    Source(const ExportPart& part, const RowRequest& request, std::vector<std::size_t> units)
-        : part_(part), request_(request), units_(std::move(units)) {}
+    // Units done_ + 1 to end_ (of units, counted from 1).
+    Source(const TestFamily& family, const ExportPart& part, const RowRequest& request,
+           std::vector<std::size_t> units, std::size_t done, std::size_t end)
+        : family_(family),
+          part_(part),
+          request_(request),
+          units_(std::move(units)),
+          done_(done),
+          end_(end) {
+      ++family_.sources_made_;
+    }
+    bool CanSlice() const override { return family_.slices_; }
+    std::unique_ptr<RowSource> Slice(std::size_t first, std::size_t last) const override {
+      return std::make_unique<Source>(family_, part_, request_, units_, first - 1, last);
+    }
     bool Next(ExportRow& row) override {
-      if (done_ == units_.size()) return false;
+      if (done_ == end_) return false;
       const std::size_t rec = units_[done_++];
+      if (part_.list.Element(rec, 2) == "0") ++zero_amounts_;
       row.values.assign(request_.names.size(), {});
       row.steps.assign(request_.names.size(), ValueStep::kUnit);
       for (std::size_t i = 0; i < request_.names.size(); ++i) {
@@ -96,16 +118,28 @@ class TestFamily : public ExportFamily {
       return true;
     }
     std::size_t units_done() const override { return done_; }
-    std::size_t units_total() const override { return units_.size(); }
+    std::size_t units_total() const override { return end_; }
+    std::vector<std::string> Warnings() const override {
+      if (zero_amounts_ == 0) return {};
+      return {std::to_string(zero_amounts_) + " units have a zero amount"};
+    }
+    void Add(const RowSource& slice) override {
+      zero_amounts_ += static_cast<const Source&>(slice).zero_amounts_;
+    }
 
    private:
+    const TestFamily& family_;
     const ExportPart& part_;
     RowRequest request_;
     std::vector<std::size_t> units_;
     std::size_t done_ = 0;
+    std::size_t end_ = 0;
+    std::size_t zero_amounts_ = 0;
   };
 
   FamilyTraits traits_;
+  bool slices_ = false;
+  mutable std::atomic<int> sources_made_{0};
 };
 
 // Three units; the second holds a comma and markup characters.

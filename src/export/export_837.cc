@@ -152,6 +152,21 @@ class Rows837 : public RowSource {
     }
   }
 
+  // Units `first` to `last` of `whole`'s part; only the slice of the first
+  // unit leaves the header values for the next block.
+  Rows837(const Rows837& whole, std::size_t first, std::size_t last)
+      : part_(whole.part_),
+        trace_(nullptr),
+        lookup_(whole.part_.list, whole.part_.index),
+        fields_(whole.fields_),
+        use_spec_(whole.use_spec_),
+        spec_values_(whole.spec_values_),
+        units_(std::min(last, whole.units_)),
+        carried_(whole.carried_),
+        note_header_(first <= 1 ? whole.note_header_ : nullptr),
+        map_lines_(whole.map_lines_),
+        n_(first > 0 ? std::min(first - 1, units_) : 0) {}
+
   bool Next(ExportRow& row) override {
     while (k_ >= m_) {
       if (n_ >= units_) return false;
@@ -196,6 +211,15 @@ class Rows837 : public RowSource {
             (claims_cut_ == 1 ? " claim has" : " claims have") +
             " more service lines than the map's " + lines + "; lines past " + lines +
             " were not exported"};
+  }
+  // A slice shares the bound names and carried values of the whole part
+  // and reads the claims with a lookup of its own.
+  bool CanSlice() const override { return true; }
+  std::unique_ptr<RowSource> Slice(std::size_t first, std::size_t last) const override {
+    return std::unique_ptr<RowSource>(new Rows837(*this, first, last));
+  }
+  void Add(const RowSource& slice) override {
+    claims_cut_ += static_cast<const Rows837&>(slice).claims_cut_;
   }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return units_; }

@@ -43,7 +43,7 @@ const EscapeTable& Escapes() {
 
 class JsonWriter : public OutputWriter {
  public:
-  JsonWriter() : OutputWriter("JSON writer", "JSON output") {}
+  JsonWriter() : OutputWriter("JSON writer", "JSON output") { formats_apart_ = true; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -51,6 +51,13 @@ class JsonWriter : public OutputWriter {
   WriterStatus WriteValues(std::span<const std::string> values,
                            std::span<const ValueMark> marks) override;
   WriterStatus FinishTarget() override;
+  std::string_view MemoryBytes() const override { return file_.memory(); }
+  void ClearMemory() override { file_.ClearMemory(); }
+  WriterStatus AppendRows(std::string_view bytes, std::size_t) override {
+    if (file_.Append(bytes)) return WriterStatus::Ok();
+    file_.Abort();
+    return WriterStatus::Fail(file_.error());
+  }
 
  private:
   // The largest escaped length of a text: each byte at most 6.
@@ -81,7 +88,7 @@ char* JsonWriter::PutString(char* out, std::string_view text) {
 WriterStatus JsonWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                                     const WriterOptions& options) {
   target_ = std::string(target);
-  if (target_.empty()) return WriterStatus::Fail("no output file name");
+  if (target_.empty() && !options.rows_in_memory) return WriterStatus::Fail("no output file name");
   limit_ = options.column_limit;
   // Keys are built once; a row then only escapes its values.
   std::string key;
@@ -93,7 +100,9 @@ WriterStatus JsonWriter::OpenTarget(std::string_view target, std::span<const Wri
     keys_.push_back(key);
   }
   bool missing = false;
-  if (options.joined_part) {
+  if (options.rows_in_memory) {
+    file_.OpenMemory();
+  } else if (options.joined_part) {
     // A later part of a joined output adds its lines after those there.
     if (!file_.OpenUpdate(target_, &missing)) {
       return WriterStatus::Fail(missing ? "the joined output " + target_ + " does not exist"

@@ -26,8 +26,18 @@ bool WriterFile::Fail(std::string_view what, int err) {
   return false;
 }
 
+void WriterFile::OpenMemory() {
+  path_ = "(memory)";
+  update_ = false;
+  memory_ = true;
+  error_.clear();
+  StartBuffer();
+  position_ = 0;
+}
+
 bool WriterFile::OpenReplace(const std::filesystem::path& path) {
   path_ = path;
+  memory_ = false;
   update_ = false;
   error_.clear();
   StartBuffer();
@@ -75,6 +85,7 @@ bool WriterFile::OpenReplace(const std::filesystem::path& path) {
 
 bool WriterFile::OpenUpdate(const std::filesystem::path& path, bool* missing) {
   path_ = path;
+  memory_ = false;
   update_ = true;
   error_.clear();
   StartBuffer();
@@ -158,6 +169,17 @@ bool WriterFile::Flush() {
 }
 
 char* WriterFile::Room(std::size_t size) {
+  if (memory_) {
+    if (used_ + size > capacity_) {
+      // Memory grows to hold what is added; nothing is written out.
+      const std::size_t grown = std::max(capacity_ * 2, used_ + size);
+      auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+      if (used_ > 0) std::memcpy(bigger.get(), buffer_.get(), used_);
+      buffer_ = std::move(bigger);
+      capacity_ = grown;
+    }
+    return buffer_.get() + used_;
+  }
   if (fd_ < 0) {
     Fail("write", EBADF);
     return nullptr;
@@ -174,8 +196,8 @@ char* WriterFile::Room(std::size_t size) {
 }
 
 bool WriterFile::Append(std::string_view bytes) {
-  if (fd_ < 0) return Fail("write", EBADF);
-  if (bytes.size() > kBufferSize) {
+  if (fd_ < 0 && !memory_) return Fail("write", EBADF);
+  if (bytes.size() > kBufferSize && !memory_) {
     // Larger than a buffer: straight to the file.
     return Flush() && WriteAll(bytes.data(), bytes.size());
   }
@@ -207,6 +229,11 @@ bool WriterFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& ou
 }
 
 bool WriterFile::Commit() {
+  if (memory_) {
+    memory_ = false;
+    used_ = 0;
+    return true;
+  }
   if (fd_ < 0) return Fail("write", EBADF);
   bool ok = Flush();
   if (ok && update_ && ftruncate(fd_, static_cast<off_t>(position_)) != 0)
@@ -239,6 +266,7 @@ bool WriterFile::Commit() {
 
 void WriterFile::Abort() {
   used_ = 0;
+  memory_ = false;
   if (fd_ < 0) return;
   if (update_) {
     // Put back what was there: the old tail and the old length.

@@ -12,6 +12,10 @@
 //   (a symbolic link at its name is refused). Abort puts back the bytes that
 //   were there and the old length.
 //
+// - Memory: the bytes stay in memory (`memory()`), growing as rows are added;
+//   nothing is ever written to a file. Rows formatted on other threads are
+//   built this way and handed to the writer of the output in order.
+//
 // Failures return false; `error()` then holds "cannot <what> <path>: <reason>".
 #ifndef ARDENTIX_EXPORT_WRITER_FILE_H_
 #define ARDENTIX_EXPORT_WRITER_FILE_H_
@@ -33,6 +37,14 @@ class WriterFile {
   ~WriterFile();  // aborts when neither Commit nor Abort ran
 
   bool OpenReplace(const std::filesystem::path& path);
+  // Keeps the bytes in memory; Commit and Abort only let go of them.
+  void OpenMemory();
+  // Memory: the bytes added so far.
+  std::string_view memory() const { return {buffer_.get(), memory_ ? used_ : 0}; }
+  // Memory: forgets the bytes and keeps the room they took for the next.
+  void ClearMemory() {
+    if (memory_) used_ = 0;
+  }
   // Opens an existing regular file for reading and writing; `missing` is set
   // (and false returned without an error) when there is no such file.
   bool OpenUpdate(const std::filesystem::path& path, bool* missing = nullptr);
@@ -59,7 +71,7 @@ class WriterFile {
   // Drops everything written since the open.
   void Abort();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ >= 0 || memory_; }
   const std::string& error() const { return error_; }
 
  private:
@@ -72,6 +84,7 @@ class WriterFile {
   bool WriteFrom(const char* data, std::size_t size, std::uint64_t& offset, bool seek);
 
   int fd_ = -1;
+  bool memory_ = false;
   bool seekable_ = true;
   bool update_ = false;
   std::filesystem::path path_;     // the output

@@ -90,6 +90,26 @@ WriterStatus OutputWriter::Close() {
   return s;
 }
 
+WriterStatus OutputWriter::OpenInMemory(std::span<const WriterColumn> columns,
+                                        const WriterOptions& options) {
+  if (!formats_apart_) return Failed("the " + std::string(writer_name_) + " cannot format apart");
+  WriterOptions memory = options;
+  memory.rows_in_memory = true;
+  return Open("", columns, memory);
+}
+
+WriterStatus OutputWriter::AddRows(std::string_view bytes, std::size_t rows) {
+  if (failed_) return Failure();
+  if (!open_) return Failed("the " + std::string(output_name_) + " is not open");
+  WriterStatus s = AppendRows(bytes, rows);
+  if (!s) {
+    open_ = false;
+    return Failed(s.reason);
+  }
+  rows_ += rows;
+  return s;
+}
+
 WriterStatus OutputWriter::Failed(std::string why) {
   if (!failed_) {
     failed_ = true;

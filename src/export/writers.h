@@ -141,6 +141,9 @@ struct WriterOptions {
   bool prefix_digit_names = false;
   // dBASE: the date written as "last updated" (year 0: today).
   int date_year = 0, date_month = 0, date_day = 0;
+
+  // Set by OpenInMemory: the rows only, kept in memory.
+  bool rows_in_memory = false;
 };
 
 struct WriterStatus {
@@ -171,6 +174,23 @@ class OutputWriter {
                         std::span<const EmptyColumns> empty = {});
   // Finishes the target (end bytes, header counts, commit) and closes it.
   WriterStatus Close();
+
+  // Rows formatted apart, so that several threads can format the rows of one
+  // output. A writer opened with OpenInMemory (the same columns and options
+  // as the writer of the output) keeps in memory exactly the bytes the
+  // output's writer would write for the rows it is given, and nothing
+  // before or after them (no header line, declaration or table header);
+  // the output's writer then takes those bytes, in row order, with AddRows,
+  // as if it had been given the rows itself. A writer in memory is never
+  // closed. Formats that cannot (ODBC) say so with FormatsApart.
+  bool FormatsApart() const { return formats_apart_; }
+  WriterStatus OpenInMemory(std::span<const WriterColumn> columns, const WriterOptions& options);
+  // The bytes of the rows written so far (valid until the next call).
+  std::string_view RowsInMemory() const { return MemoryBytes(); }
+  // Forgets them; the memory they took serves the rows written next.
+  void ClearRowsInMemory() { ClearMemory(); }
+  // Adds `rows` rows whose bytes a writer in memory made.
+  WriterStatus AddRows(std::string_view bytes, std::size_t rows);
 
   // What the caller may log: renamed XML element names, an encoding that
   // could not be used, ODBC names that had to be quoted or renamed.
@@ -206,6 +226,14 @@ class OutputWriter {
   // Drops what was written when a row is refused (the default keeps it for
   // the destructor to discard).
   virtual void Abandon() {}
+  // Rows formatted apart (formats that set formats_apart_): the bytes kept
+  // by a writer in memory, and adding such bytes to the output.
+  virtual std::string_view MemoryBytes() const { return {}; }
+  virtual void ClearMemory() {}
+  virtual WriterStatus AppendRows(std::string_view /*bytes*/, std::size_t /*rows*/) {
+    return WriterStatus::Fail("rows formatted apart cannot be added to this output");
+  }
+  bool formats_apart_ = false;
 
   // Records the first failure and returns it; later calls return it too.
   WriterStatus Failed(std::string why);

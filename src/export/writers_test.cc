@@ -229,6 +229,80 @@ TEST(Writers, EmptyStretchesWriteTheBytesOfTheirEmptyValues) {
   }
 }
 
+// Rows formatted apart in memory and added in order give the bytes of the
+// same rows written by the output's writer, in every format that can, with
+// the options that change a row's bytes; for a joined comma-separated part
+// the blanks and the first line the joiner leaves out may lie in rows of
+// several runs. ODBC cannot and says so.
+TEST(Writers, RowsFormattedApartAddUpToTheRowsWritten) {
+  struct Case {
+    const char* name;
+    const char* code;
+    WriterOptions options;
+    bool joined = false;  // the target holds a part already
+  };
+  const auto with = [](void (*set)(WriterOptions&)) {
+    WriterOptions o;
+    set(o);
+    return o;
+  };
+  const std::vector<Case> cases = {
+      {"csv", "A", with([](WriterOptions& o) { o.header = true; })},
+      {"csv pipe and limit", "A", with([](WriterOptions& o) {
+         o.separator = "||";
+         o.column_limit = 2;
+       })},
+      {"csv joined part", "A", with([](WriterOptions& o) {
+         o.joined_part = true;
+         o.drop_first_line = true;
+       }),
+       true},
+      {"xml", "B", with([](WriterOptions& o) { o.drop_empty_fields = true; })},
+      {"xml 835 layout", "B", with([](WriterOptions& o) { o.xml_layout = XmlRecordLayout::k835; })},
+      {"dbf", "C", with([](WriterOptions& o) { o.date_year = 2026; })},
+      {"json", "E", with([](WriterOptions&) {})},
+  };
+  const auto columns = Columns({{"A", 4}, {"B", 6}, {"C", 3}});
+  // Blank rows first (a joined part leaves them and its first line out).
+  const std::vector<std::vector<std::string>> rows = {
+      {"", "", ""},    {"  ", "", ""},          {"x,y", "<b>", "\x01"}, {"", "", ""},
+      {"1", "2", "3"}, {"long value", "", "c"}, {"z", "\"q\"", ""}};
+  // The runs of rows formatted apart: rows [0, 2), [2, 3), [3, 3), [3, 7).
+  const std::vector<std::size_t> cuts = {0, 2, 3, 3, rows.size()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string whole = dir / "whole.out", apart = dir / "apart.out";
+    if (c.joined) {
+      WriteBytes(whole, "H\r\nfirst part\r\n");
+      WriteBytes(apart, "H\r\nfirst part\r\n");
+    }
+    ASSERT_TRUE(Export(*MakeOutputWriter(c.code), whole, columns, rows, c.options));
+    std::unique_ptr<OutputWriter> w = MakeOutputWriter(c.code);
+    ASSERT_TRUE(w->FormatsApart());
+    WriterStatus s = w->Open(apart, columns, c.options);
+    for (std::size_t k = 0; s && k + 1 < cuts.size(); ++k) {
+      std::unique_ptr<OutputWriter> memory = MakeOutputWriter(c.code);
+      s = memory->OpenInMemory(columns, c.options);
+      for (std::size_t r = cuts[k]; s && r < cuts[k + 1]; ++r) s = memory->WriteRow(rows[r]);
+      if (s) s = w->AddRows(memory->RowsInMemory(), memory->rows_written());
+    }
+    if (s) s = w->Close();
+    ASSERT_TRUE(s) << s.reason;
+    EXPECT_EQ(w->rows_written(), rows.size());
+    EXPECT_EQ(ReadBytes(apart), ReadBytes(whole));
+    EXPECT_EQ(dir.Names().size(), 2u);  // no scratch file left
+  }
+  // A table's writer refuses records of another length.
+  TempDir dir;
+  std::unique_ptr<OutputWriter> table = MakeOutputWriter("C");
+  ASSERT_TRUE(table->Open(dir / "t.dbf", columns, {}));
+  EXPECT_FALSE(table->AddRows("short", 1));
+  std::unique_ptr<OutputWriter> odbc = MakeOutputWriter("D");
+  EXPECT_FALSE(odbc->FormatsApart());
+  EXPECT_FALSE(odbc->OpenInMemory(columns, {}));
+}
+
 // ---- JSON Lines ------------------------------------------------------------------
 
 TEST(JsonWriter, OneObjectPerRowKeysInColumnOrderValuesEscaped) {

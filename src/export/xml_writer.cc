@@ -170,7 +170,7 @@ bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-
 
 class XmlWriter : public OutputWriter {
  public:
-  XmlWriter() : OutputWriter("XML writer", "XML output") {}
+  XmlWriter() : OutputWriter("XML writer", "XML output") { formats_apart_ = true; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -178,6 +178,13 @@ class XmlWriter : public OutputWriter {
   WriterStatus WriteValues(std::span<const std::string> values,
                            std::span<const ValueMark> marks) override;
   WriterStatus FinishTarget() override;
+  std::string_view MemoryBytes() const override { return file_.memory(); }
+  void ClearMemory() override { file_.ClearMemory(); }
+  WriterStatus AppendRows(std::string_view bytes, std::size_t) override {
+    if (file_.Append(bytes)) return WriterStatus::Ok();
+    file_.Abort();
+    return Failed(file_.error());
+  }
 
  private:
   char* PutValue(char* out, std::string_view value) const;
@@ -256,7 +263,7 @@ WriterStatus XmlWriter::OpenForAppend(bool* fresh) {
 WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
                                    const WriterOptions& options) {
   target_ = std::string(target);
-  if (target_.empty()) return Failed("no output file name");
+  if (target_.empty() && !options.rows_in_memory) return Failed("no output file name");
   layout_ = options.xml_layout;
   drop_empty_ = options.drop_empty_fields;
 
@@ -287,7 +294,10 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
   joined_ = options.joined_part;
   leave_open_ = options.leave_root_open;
   bool fresh = true;
-  if (joined_) {
+  if (options.rows_in_memory) {
+    file_.OpenMemory();  // records only
+    fresh = false;
+  } else if (joined_) {
     // Records only: the joined output has its declaration and root.
     bool missing = false;
     if (!file_.OpenUpdate(target_, &missing)) {

@@ -92,16 +92,30 @@ std::string_view Element(std::string_view segment, char separator, char terminat
   return TrimWhitespace(segment.substr(0, segment.find(separator)));
 }
 
-// The id of a segment in upper case when it may be one the block reader
-// looks for (ISA, GS, ST, HL, SE, GE, IEA); empty for any other, whose id
-// is not read (most segments of a file).
-std::string EnvelopeOrLevelId(std::string_view segment, char separator, char terminator) {
-  std::size_t at = 0;
-  while (at < segment.size() && !IsAlnum(segment[at])) ++at;
-  if (at == segment.size()) return {};
-  const char first = static_cast<char>(segment[at] & ~0x20);
-  if (first != 'I' && first != 'G' && first != 'S' && first != 'H') return {};
-  return ToUpper(Element(segment, separator, terminator, 0));
+// The segments the block cutter tells apart, by id (in any letter case).
+enum class Kind : std::uint8_t { kOther, kIsa, kGs, kSt, kHl, kSe, kGe, kIea };
+
+Kind KindOf(std::string_view id) {
+  char up[3] = {};
+  if (id.size() < 2 || id.size() > 3) return Kind::kOther;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const char c = id[i];
+    up[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view u(up, id.size());
+  if (u == "HL") return Kind::kHl;
+  if (u == "ST") return Kind::kSt;
+  if (u == "SE") return Kind::kSe;
+  if (u == "GS") return Kind::kGs;
+  if (u == "GE") return Kind::kGe;
+  if (u == "ISA") return Kind::kIsa;
+  if (u == "IEA") return Kind::kIea;
+  return Kind::kOther;
+}
+
+// The kind of a segment, told once without copying its id.
+Kind KindOfSegment(std::string_view segment, char separator, char terminator) {
+  return KindOf(Element(segment, separator, terminator, 0));
 }
 
 // The HL level code that opens a claim unit of an 837 set, as the loader
@@ -137,13 +151,13 @@ bool CountUnits(const fs::path& file, char sep, char term, WholeFileUnits& units
   std::vector<char> chunk(kChunk);
   std::string carried;  // the start of a segment the chunk before cut
   auto count = [&](std::string_view segment) {
-    const std::string id = EnvelopeOrLevelId(segment, sep, term);
-    if (id == "ISA") {
+    const Kind id = KindOfSegment(segment, sep, term);
+    if (id == Kind::kIsa) {
       units.sets.push_back(0);
-    } else if (id == "ST") {
+    } else if (id == Kind::kSt) {
       if (units.sets.empty()) units.sets.push_back(0);
       ++units.sets.back();
-    } else if (id.starts_with("HL")) {
+    } else if (id == Kind::kHl) {
       const std::string_view level = Element(segment, sep, term, 3);
       if (LooseEquals(level, "20")) ++units.billing;
       if (LooseEquals(level, "22")) ++units.subscribers;
@@ -263,60 +277,61 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   // number its units otherwise than the file does, it is joined to the block
   // before it (whose closing trailers give way to it).
   struct Pending {
-    std::string text;
+    std::string text;          // keeps its room from block to block
     std::size_t trailers = 0;  // the bytes of its closing SE, GE and IEA
     bool continues_set = false;
-  };
-  std::optional<Pending> pending;
-  auto hand_on = [&](const Pending& block) {
+    bool held = false;
+  } pending;
+  auto hand_on = [&] {
+    pending.held = false;
     ++n;
-    if (!take(block.text, n, block.continues_set)) return false;
+    if (!take(pending.text, n, pending.continues_set)) return false;
     return settings.count == 0 || static_cast<std::uint64_t>(n) < settings.count;
   };
   // Closes the block being filled: cut in front of the segment being read,
   // or at the end of the file (`last`).
   auto emit = [&](bool last) {
     if (body.empty()) return true;
-    if (last && pending && !counts.NumbersLikeTheFile()) {
-      pending->text.resize(pending->text.size() - pending->trailers);
-      pending->text += body;
+    if (last && pending.held && !counts.NumbersLikeTheFile()) {
+      pending.text.resize(pending.text.size() - pending.trailers);
+      pending.text += body;
       body.clear();
-      return hand_on(*pending);
+      return hand_on();
     }
-    if (pending && !hand_on(*pending)) return false;
-    Pending block;
-    block.text = prefix + body;
-    block.continues_set = continues_set;
+    if (pending.held && !hand_on()) return false;
+    pending.text.assign(prefix);
+    pending.text += body;
+    pending.continues_set = continues_set;
     body.clear();
     has_unit = set_has_unit = false;
-    if (last) return hand_on(block);
-    const std::size_t data = block.text.size();
+    if (last) return hand_on();
+    const std::size_t data = pending.text.size();
     if (open.set) {
-      block.text += segment_text({"SE", std::to_string(open.set_segments + 1), st_control});
+      pending.text += segment_text({"SE", std::to_string(open.set_segments + 1), st_control});
     }
-    if (open.group) block.text += segment_text({"GE", std::to_string(open.sets), gs_control});
+    if (open.group) pending.text += segment_text({"GE", std::to_string(open.sets), gs_control});
     if (open.interchange) {
-      block.text += segment_text({"IEA", std::to_string(open.groups), isa_control});
+      pending.text += segment_text({"IEA", std::to_string(open.groups), isa_control});
     }
-    block.trailers = block.text.size() - data;
-    pending = std::move(block);
+    pending.trailers = pending.text.size() - data;
+    pending.held = true;
     return true;
   };
   // The headers in front of a block that begins with this segment.
-  auto begin_block = [&](std::string_view id, std::string_view level, bool after_block) {
+  auto begin_block = [&](Kind id, std::string_view level, bool after_block) {
     open = Open{};
     counts = Counts{};
     prefix.clear();
-    continues_set = after_block && id == "HL";
-    if (id == "ISA") return;
+    continues_set = after_block && id == Kind::kHl;
+    if (id == Kind::kIsa) return;
     prefix = isa_text;
     open.interchange = true;
     counts.interchanges = 1;
-    if (id == "GS") return;
+    if (id == Kind::kGs) return;
     prefix += gs_text;
     open.group = true;
     open.groups = 1;
-    if (id == "ST") return;
+    if (id == Kind::kSt) return;
     prefix += set_header;
     open.set = true;
     open.sets = 1;
@@ -334,15 +349,16 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   std::string_view segment;
   std::uint64_t offset = 0;
   while (go_on && reader.Next(segment, offset)) {
-    const std::string id = EnvelopeOrLevelId(segment, sep, term);
-    const bool is_hl = id.starts_with("HL");
+    // The id is told apart once, without copying it.
+    const Kind id = KindOfSegment(segment, sep, term);
+    const bool is_hl = id == Kind::kHl;
     const std::string_view level = is_hl ? Element(segment, sep, term, 3) : std::string_view();
     // Inside an 837 set a block is cut only in front of the level that
     // opens a claim unit: a unit runs up to the segment before the next
     // unit, so a billing-provider level between two subscriber units
     // belongs to the unit before it.
-    const bool unit_begins = id == "HL" && set_is_837 && LooseEquals(level, unit_level);
-    const bool cut = id == "ISA" || id == "GS" || id == "ST" || unit_begins;
+    const bool unit_begins = id == Kind::kHl && set_is_837 && LooseEquals(level, unit_level);
+    const bool cut = id == Kind::kIsa || id == Kind::kGs || id == Kind::kSt || unit_begins;
     if (cut) {
       std::size_t lead = 0;
       while (lead < segment.size() && !IsAlnum(segment[lead])) ++lead;
@@ -358,7 +374,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
         begin_block(id, level, true);
       }
     }
-    if (id == "ISA") {
+    if (id == Kind::kIsa) {
       if (seen_isa) ++interchange;
       seen_isa = true;
       isa_text.assign(segment);
@@ -367,13 +383,13 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       set_header.clear();
       billing.clear();
       in_set_header = in_billing = set_is_837 = false;
-    } else if (id == "GS") {
+    } else if (id == Kind::kGs) {
       gs_text.assign(segment);
       gs_control = Element(segment, sep, term, 6);
       set_header.clear();
       billing.clear();
       in_set_header = in_billing = set_is_837 = false;
-    } else if (id == "ST") {
+    } else if (id == Kind::kSt) {
       set_header.assign(segment);
       set_header_segments = 1;
       st_control = Element(segment, sep, term, 2);
@@ -382,14 +398,14 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       in_billing = false;
       set_is_837 = Element(segment, sep, term, 1).starts_with("837");
       unit_level = set_is_837 ? whole.OpeningLevel(interchange) : std::string_view("22");
-    } else if (id == "HL") {
+    } else if (id == Kind::kHl) {
       in_set_header = false;
       in_billing = level == "20";
       if (in_billing) {
         billing.assign(segment);
         billing_segments = 1;
       }
-    } else if (id == "SE" || id == "GE" || id == "IEA") {
+    } else if (id == Kind::kSe || id == Kind::kGe || id == Kind::kIea) {
       in_set_header = in_billing = false;
     } else {
       if (in_set_header) {
@@ -403,18 +419,18 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     }
     if (!started) continue;
     body.append(segment);
-    if (id == "HL" && set_is_837 && level == "22") has_unit = set_has_unit = true;
-    if (id == "SE") has_unit = true;
+    if (id == Kind::kHl && set_is_837 && level == "22") has_unit = set_has_unit = true;
+    if (id == Kind::kSe) has_unit = true;
     if (is_hl) count_level(level);
-    if (id == "ISA") {
+    if (id == Kind::kIsa) {
       open.interchange = true;
       open.groups = 0;
       ++counts.interchanges;
-    } else if (id == "GS") {
+    } else if (id == Kind::kGs) {
       open.group = true;
       open.sets = 0;
       ++open.groups;
-    } else if (id == "ST") {
+    } else if (id == Kind::kSt) {
       open.set = true;
       open.set_segments = 1;
       ++open.sets;
@@ -422,11 +438,11 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       counts.set_837 = set_is_837;
       counts.set_level = unit_level;
       set_has_unit = false;
-    } else if (id == "SE") {
+    } else if (id == Kind::kSe) {
       open.set = false;
-    } else if (id == "GE") {
+    } else if (id == Kind::kGe) {
       open.group = false;
-    } else if (id == "IEA") {
+    } else if (id == Kind::kIea) {
       open.interchange = false;
     } else if (open.set) {
       ++open.set_segments;
@@ -434,7 +450,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   }
   if (go_on && started) {
     if (body.empty()) {
-      if (pending) hand_on(*pending);
+      if (pending.held) hand_on();
     } else {
       emit(true);
     }

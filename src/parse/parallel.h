@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/worker_pool.h"
 #include "logs/logs.h"
 #include "ui/ui.h"
 #include "x12/run_context.h"
@@ -38,26 +39,6 @@ namespace ardentix::parse {
 // The worker threads of a run, at least 1. `env` is ARDENTIX_WORKERS as
 // read (nullptr: unset); a value that is not a positive number is ignored.
 int WorkerCount(const char* env, std::string_view ini_text);
-
-// A fixed set of threads taking tasks in the order they were given.
-class WorkerPool {
- public:
-  explicit WorkerPool(int threads);
-  ~WorkerPool();  // finishes the tasks given, then joins
-  WorkerPool(const WorkerPool&) = delete;
-  WorkerPool& operator=(const WorkerPool&) = delete;
-
-  std::future<void> Submit(std::function<void()> task);
-
- private:
-  void Work();
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::packaged_task<void()>> tasks_;
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // What converting one file on a worker told its reporter and its ui.
 class RecordedFile : public Reporter, public ui::Ui {

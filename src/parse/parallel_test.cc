@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -40,18 +39,6 @@ TEST(WorkerCount, EnvironmentThenQvIniThenProcessors) {
   for (const Case& c : cases) {
     EXPECT_EQ(WorkerCount(c.env, c.ini), c.workers) << (c.env ? c.env : "(unset)") << " " << c.ini;
   }
-}
-
-TEST(WorkerPool, RunsEveryTaskAndFinishesThemBeforeItEnds) {
-  std::atomic<int> done{0};
-  std::vector<std::future<void>> futures;
-  {
-    WorkerPool pool(2);
-    for (int i = 0; i < 50; ++i) futures.push_back(pool.Submit([&done] { ++done; }));
-    futures.front().wait();
-  }
-  EXPECT_EQ(done.load(), 50);
-  for (auto& f : futures) EXPECT_NO_THROW(f.get());
 }
 
 // Collects what a replay hands on: reporter lines and the ui's logged

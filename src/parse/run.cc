@@ -363,6 +363,9 @@ ParseOutcome Run::Go() {
   spec_.destination_folder = std::string(TrimRightBlanks(spec_.destination_folder));
   // qv.ini is read once for the run; every setting below comes from it.
   run_.ini = x12::ReadSettingsText(working_);
+  // One file's export may spread its rows over the run's workers; the files
+  // of a folder converted side by side each keep to one thread.
+  run_.workers = WorkerCount(std::getenv("ARDENTIX_WORKERS"), run_.ini);
   ApplyOptions();
 
   // The output base name.
@@ -953,9 +956,8 @@ void Run::ProcessFolder() {
         std::string_view(folder).ends_with(separator) ? folder + name : folder + separator + name;
     sources.push_back(std::move(source));
   }
-  const int workers = WorkerCount(std::getenv("ARDENTIX_WORKERS"), run_.ini);
-  if (workers > 1 && sources.size() > 1 && ConvertsInParallel()) {
-    ProcessFolderInParallel(sources, workers);
+  if (run_.workers > 1 && sources.size() > 1 && ConvertsInParallel()) {
+    ProcessFolderInParallel(sources, run_.workers);
     return;
   }
   for (FolderSource& source : sources) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -258,7 +259,7 @@ struct Layout {
 class RemitRows : public RowSource {
  public:
   RemitRows(const ExportPart& part, const RowRequest& request)
-      : lookup_(part.list),
+      : lookup_(std::make_shared<const RemitLookup>(part.list)),
         names_(request.names),
         service_lines_(request.service_lines && request.format == ExportFormat::kCsv),
         trace_(request.trace) {
@@ -287,14 +288,31 @@ class RemitRows : public RowSource {
     }
   }
 
+  // Claim payments `first` to `last` of `whole`'s part, read with its
+  // lookup and bindings (the rows' layouts are made again, as their steps
+  // point into the columns).
+  RemitRows(const RemitRows& whole, std::size_t first, std::size_t last)
+      : lookup_(whole.lookup_),
+        names_(whole.names_),
+        columns_(whole.columns_),
+        service_lines_(whole.service_lines_),
+        trace_(nullptr),
+        n_(std::min(first > 0 ? first - 1 : 0, last)),
+        last_(std::min(last, whole.last_)),
+        claim_slots_(whole.claim_slots_),
+        line_slots_(whole.line_slots_),
+        claim_found_(whole.claim_found_.size()),
+        max_line_(whole.max_line_),
+        max_need_(whole.max_need_) {}
+
   bool Next(ExportRow& row) override {
     while (line_ >= lines_) {
-      if (n_ >= lookup_.ClaimCount()) return false;
+      if (n_ >= last_) return false;
       ++n_;
       if (filtering_ && !Passes(n_)) continue;
       ++passed_;
       line_ = 0;
-      lines_ = service_lines_ ? std::max<std::size_t>(1, lookup_.ServiceLineCount(n_)) : 1;
+      lines_ = service_lines_ ? std::max<std::size_t>(1, lookup_->ServiceLineCount(n_)) : 1;
       claim_scanned_ = false;
     }
     ++line_;
@@ -308,7 +326,7 @@ class RemitRows : public RowSource {
       last_layout_ = nullptr;
     }
     row.marks.clear();
-    const std::size_t claim_lines = lookup_.ServiceLineCount(n_);
+    const std::size_t claim_lines = lookup_->ServiceLineCount(n_);
     const Layout& layout = LayoutFor(service_lines_ ? 0 : claim_lines);
     if (last_layout_ != nullptr && last_layout_ != &layout) {
       for (const Op& op : last_layout_->ops) row.values[op.column].clear();
@@ -333,7 +351,7 @@ class RemitRows : public RowSource {
         case Way::kClaimSlot:
           step = ValueStep::kUnit;
           if (op.rank != 0 && !status_read) {
-            status = lookup_.list().Element(lookup_.ClaimRecord(n_), 2);
+            status = lookup_->list().Element(lookup_->ClaimRecord(n_), 2);
             status_read = true;
           }
           if (op.rank != 0 && (status.empty() || status[0] != static_cast<char>('0' + op.rank))) {
@@ -370,7 +388,16 @@ class RemitRows : public RowSource {
     return true;
   }
   std::size_t units_done() const override { return n_; }
-  std::size_t units_total() const override { return lookup_.ClaimCount(); }
+  std::size_t units_total() const override { return last_; }
+  // Slices of an unfiltered export (a filter counts the claims it passes
+  // in order).
+  bool CanSlice() const override { return !filtering_; }
+  std::unique_ptr<RowSource> Slice(std::size_t first, std::size_t last) const override {
+    return std::unique_ptr<RowSource>(new RemitRows(*this, first, last));
+  }
+  void Add(const RowSource& slice) override {
+    passed_ += static_cast<const RemitRows&>(slice).passed_;
+  }
   std::vector<std::string> TempLogLines() const override {
     if (!filtering_) return {};
     return FilterLogLines(filter_field_, filter_value_, passed_);
@@ -387,7 +414,7 @@ class RemitRows : public RowSource {
     } else if (op.plain) {
       value.assign(found.Element(op.element));
     } else {
-      lookup_.ReadElementInto(found.Element(op.element), op.source->field, value);
+      lookup_->ReadElementInto(found.Element(op.element), op.source->field, value);
     }
   }
 
@@ -456,14 +483,14 @@ class RemitRows : public RowSource {
   void ScanClaim() {
     static const std::uint32_t kSvc = PackId("SVC");
     if (claim_slots_.size() == 0 && line_slots_.size() == 0) return;
-    const x12::SegmentList& list = lookup_.list();
+    const x12::SegmentList& list = lookup_->list();
     const std::size_t slots = line_slots_.size();
-    const std::size_t lines = slots == 0 ? 0 : std::min(lookup_.ServiceLineCount(n_), max_line_);
+    const std::size_t lines = slots == 0 ? 0 : std::min(lookup_->ServiceLineCount(n_), max_line_);
     if (line_found_.size() < (lines + 1) * slots) line_found_.resize((lines + 1) * slots);
     claim_slots_.Begin(claim_found_.data());
     std::size_t line = 0;
     Found* in_line = nullptr;  // the slots of the line the records belong to
-    const Records claim = lookup_.Claim(n_);
+    const Records claim = lookup_->Claim(n_);
     for (std::size_t i = claim.begin; i < claim.end; ++i) {
       const std::uint32_t packed = PackId(list.Id(i));
       if (packed == kSvc) {
@@ -485,13 +512,13 @@ class RemitRows : public RowSource {
     switch (field.scope) {
       case RemitScope::kClaim:
         step = ValueStep::kUnit;
-        return lookup_.ClaimValue(n, field);
+        return lookup_->ClaimValue(n, field);
       case RemitScope::kHeader:
         step = ValueStep::kHeader;
         return Header(n, field);
       case RemitScope::kLine:
         step = ValueStep::kDetail;
-        return lookup_.ServiceValue(n, line, field);
+        return lookup_->ServiceValue(n, line, field);
       case RemitScope::kNone:
         break;
     }
@@ -499,14 +526,14 @@ class RemitRows : public RowSource {
   }
   // Header values are read once per set, not once per claim.
   std::string Header(std::size_t n, const RemitField& field) const {
-    const std::size_t set = lookup_.SetOfClaim(n);
+    const std::size_t set = lookup_->SetOfClaim(n);
     if (set != cached_set_) {
       header_cache_.clear();
       cached_set_ = set;
     }
     const auto it = header_cache_.find(&field);
     if (it != header_cache_.end()) return it->second;
-    return header_cache_.emplace(&field, lookup_.HeaderValue(n, field)).first->second;
+    return header_cache_.emplace(&field, lookup_->HeaderValue(n, field)).first->second;
   }
   bool Passes(std::size_t n) const {
     ValueStep step;
@@ -514,7 +541,7 @@ class RemitRows : public RowSource {
     return FilterPasses(value, filter_value_, service_lines_);
   }
 
-  RemitLookup lookup_;
+  std::shared_ptr<const RemitLookup> lookup_;  // shared by the slices of the part
   std::vector<std::string> names_;
   std::vector<Column> columns_;
   bool service_lines_ = false;
@@ -523,6 +550,7 @@ class RemitRows : public RowSource {
   RemitField filter_;
   std::string filter_field_, filter_value_;
   std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
+  std::size_t last_ = lookup_->ClaimCount();  // the last claim payment of the rows
 
   SlotTable claim_slots_, line_slots_;
   std::vector<Found> claim_found_;  // the claim slots of claim n_

@@ -77,6 +77,13 @@ Re-runs:
   it). Unattended, the answer is No: the old output stays, the status is 3.
   Add OW to replace without a question.
 
+Workers:
+  A folder is converted several files at a time, and the rows of a single
+  file's large transaction sets are formatted on several threads, with the
+  outputs of one at a time. ARDENTIX_WORKERS=n in the environment, else
+  WORKERS=n in qv.ini's [X12PARSER] section, sets how many (1: one at a
+  time); without either, every processor the program may use.
+
 Summary:
   Every run ends with a line on stderr (and in parse.log): the source files
   converted, skipped (not X12 files) and failed, then each failed file with

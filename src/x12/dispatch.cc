@@ -1,6 +1,7 @@
 #include "x12/dispatch.h"
 
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "common/files.h"
@@ -312,10 +313,31 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
     }
   } else if (sets > 1) {
     const PartCuts cuts(list);
+    // A run with workers and no set picker cuts and indexes the next set
+    // while the handler works on this one.
+    const bool ahead = dialogs == nullptr && run.workers > 1;
+    struct Cut {
+      SegmentList part;
+      ClaimIndex index;
+    };
+    auto cut = [&cuts, &set_index](std::size_t n) {
+      Cut c{cuts.Set(n), {}};
+      c.index = set_index(c.part);
+      return c;
+    };
+    std::future<Cut> next;
+    if (ahead) next = std::async(std::launch::async, cut, std::size_t{1});
     for (std::size_t n = 1; n <= sets; ++n) {
-      SegmentList part = pick_set(cuts, n);
-      if (part.empty()) break;
-      run_part(part, set_index(part), base_name + "_ST" + FormatInteger(static_cast<int64_t>(n)));
+      Cut c;
+      if (ahead) {
+        c = next.get();
+        if (n < sets) next = std::async(std::launch::async, cut, n + 1);
+      } else {
+        c.part = pick_set(cuts, n);
+      }
+      if (c.part.empty()) break;
+      if (!ahead) c.index = set_index(c.part);
+      run_part(c.part, c.index, base_name + "_ST" + FormatInteger(static_cast<int64_t>(n)));
     }
   } else {
     run_part(list, index, base_name);

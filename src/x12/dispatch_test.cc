@@ -98,6 +98,7 @@ class DispatchTest : public ::testing::Test {
     run.ini = ReadBytes(dir / "qv.ini");
     run.handlers = &table;
     run.pickers = pickers;
+    run.workers = workers;
     run.options = ScanRunOptions(spec != nullptr ? spec->parse_options : "");
     OpenResult result = OpenX12File(request, run);
     view_flag_after = run.view_flag;
@@ -120,6 +121,7 @@ class DispatchTest : public ::testing::Test {
   ui::ScriptedUi scripted;
   SilentReporter reporter;
   PartPickers* pickers = nullptr;
+  int workers = 1;
   std::vector<Call> calls;
   std::vector<std::pair<std::size_t, std::size_t>> parts;  // part, parts
   std::vector<std::string> listings;
@@ -149,6 +151,28 @@ TEST_F(DispatchTest, EachSetOfOneInterchangeIsAPartNamedAfterIt) {
   EXPECT_EQ(view_flag_after, 0);
   EXPECT_FALSE(Shown(scripted, "question:"));  // unattended: no question, no dialog
   EXPECT_TRUE(scripted.opened().empty());
+}
+
+// With workers the next set is cut and indexed while a handler works: the
+// handlers get the parts one worker gives, in order.
+TEST_F(DispatchTest, SetsCutAheadAreThePartsCutInTurn) {
+  ParseSpec spec = Spec("CSV", "HO,OW");
+  auto handled = [&](int count) {
+    calls.clear();
+    parts.clear();
+    workers = count;
+    EXPECT_FALSE(Run(FixturePath("837p_three_sets.x12"), DispatchMode::kExport, &spec).failed);
+    std::vector<std::string> seen;
+    for (const Call& c : calls) {
+      std::string line = c.destination_file + " " + c.first_unit + " " + std::to_string(c.units);
+      for (const std::string& claim : c.claims) line += " " + claim;
+      seen.push_back(line);
+    }
+    return std::make_pair(seen, parts);
+  };
+  const auto one = handled(1);
+  EXPECT_EQ(one.first.size(), 3u);
+  EXPECT_EQ(handled(2), one);
 }
 
 TEST_F(DispatchTest, AFailedPartFailsTheFileWithItsReason) {

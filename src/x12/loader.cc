@@ -870,6 +870,7 @@ SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
 
   RecordVector& records = list.records();
   records.reserve(count);
+  const PagesAhead pages(records.data(), count * sizeof(SegmentRecord));
   std::optional<ui::ScopedMeter> meter;
   if (options.ui != nullptr && !options.meter_name.empty() && options.start == 0) {
     meter.emplace(*options.ui, "Loading File " + options.meter_name, "Please Wait..");

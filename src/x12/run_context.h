@@ -102,6 +102,10 @@ struct RunContext {
   OutputSession* output = nullptr;
   PdfWriter* pdf = nullptr;
   RunListingPrinter listing_printer;
+  // The threads an export may format the rows of one large part on (1: the
+  // run's own thread only). The driver gives a run its worker count, and
+  // 1 to the files it already converts side by side.
+  int workers = 1;
 
   std::time_t Now() const { return clock ? clock() : std::time(nullptr); }
   // The working folder as a folder to look in ("." when empty).

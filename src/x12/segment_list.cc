@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -37,6 +38,30 @@ void FreeLarge(void* p, std::size_t bytes) noexcept {
   } else {
     std::free(p);
   }
+}
+
+PagesAhead::PagesAhead(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (data == nullptr || bytes < kLargeBlock || std::thread::hardware_concurrency() < 2) return;
+  // Whole pages inside the array, a huge page at a time.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end <= begin) return;
+  thread_ = std::thread([this, begin, end] {
+    for (std::uintptr_t at = begin; at < end && !stop_.load(std::memory_order_relaxed);
+         at += kHugePage) {
+      if (::madvise(reinterpret_cast<void*>(at), kHugePage, MADV_POPULATE_WRITE) != 0) return;
+    }
+  });
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+PagesAhead::~PagesAhead() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
 }
 
 X12Buffer::X12Buffer(std::unique_ptr<MappedFile> mapped)

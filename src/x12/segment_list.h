@@ -21,11 +21,13 @@
 #ifndef ARDENTIX_X12_SEGMENT_LIST_H_
 #define ARDENTIX_X12_SEGMENT_LIST_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,24 @@ namespace ardentix::x12 {
 // 100 MB buffer from hundreds of milliseconds to a few.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes) noexcept;
+
+// Faults in the pages of a large array about to be filled from the front, on
+// a thread of its own that keeps ahead of the filling: the kernel's zeroing
+// of fresh pages (a tenth of loading a large file) is then done beside the
+// loader instead of in its way. The contents are never written; a system
+// that cannot fault pages in ahead, a small array or a single processor
+// makes it do nothing. The destructor stops and joins the thread.
+class PagesAhead {
+ public:
+  PagesAhead(void* data, std::size_t bytes);
+  ~PagesAhead();
+  PagesAhead(const PagesAhead&) = delete;
+  PagesAhead& operator=(const PagesAhead&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 template <typename T>
 struct LargeAllocator {

@@ -200,14 +200,16 @@ class ParallelRun : public ::testing::Test {
   // One run of `word` over the source folder with `workers` workers, in the
   // folder "work" (the same path for every run, so logs name the same
   // folders), its trace moved to `keep` afterwards.
-  Outcome Convert(const std::string& word, int workers, const std::string& ini) {
+  Outcome Convert(const std::string& word, int workers, const std::string& ini,
+                  const fs::path& source = {}, const std::string& options = "HO,OW,MO") {
     const fs::path work = root_ / "work";
     fs::remove_all(work);
     fs::create_directories(work / "out");
     if (!ini.empty()) Write(work / "qv.ini", ini);
     ::setenv("ARDENTIX_WORKERS", std::to_string(workers).c_str(), 1);
     const Result run =
-        RunProgram({word, source_.string(), "out", "HO,OW,MO"}, work, std::chrono::seconds(600));
+        RunProgram({word, (source.empty() ? source_ : source).string(), "out", options}, work,
+                   std::chrono::seconds(600));
     ::unsetenv("ARDENTIX_WORKERS");
     Outcome outcome;
     outcome.exit_code = run.exit_code;
@@ -217,10 +219,11 @@ class ParallelRun : public ::testing::Test {
     return outcome;
   }
 
-  void Compare(const std::string& word, const std::string& ini) {
-    SCOPED_TRACE(word + (ini.empty() ? "" : " with qv.ini " + ini));
-    const Outcome serial = Convert(word, 1, ini);
-    const Outcome parallel = Convert(word, 2, ini);
+  void Compare(const std::string& word, const std::string& ini, const fs::path& source = {},
+               const std::string& options = "HO,OW,MO") {
+    SCOPED_TRACE(word + " " + options + (ini.empty() ? "" : " with qv.ini " + ini));
+    const Outcome serial = Convert(word, 1, ini, source, options);
+    const Outcome parallel = Convert(word, 2, ini, source, options);
     EXPECT_NE(serial.exit_code, -1);
     EXPECT_EQ(serial.exit_code, parallel.exit_code);
     EXPECT_EQ(serial.out, parallel.out);
@@ -284,6 +287,38 @@ TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
     EXPECT_NE(blocks.files.at("parse.log").find(" - Reading in blocks of 10000 bytes."),
               std::string::npos);
   }
+}
+
+// One file's claims formatted on two threads (the file alone in its folder,
+// so the run gives its export the workers): the one-worker result, for a
+// professional claim file read whole and in blocks that begin inside its
+// set, for one of two sets (the second cut while the first is exported), and
+// for a remittance with and without a row per service line.
+TEST_F(ParallelRun, OneFileOnTwoThreadsGivesTheOneWorkerResult) {
+#ifndef ARDENTIX_GEN_X12
+  GTEST_SKIP() << "the generator of bench/ is not built";
+#else
+  // 0.3 MB: some 300 subscriber levels in one set, several runs of them.
+  auto alone = [this](const std::string& type, const std::string& mb = "0.3") {
+    const fs::path folder = root_ / ("alone_" + type + "_" + mb);
+    fs::create_directories(folder);
+    const std::string command = std::string(ARDENTIX_GEN_X12) + " " + type + " " + mb + " " +
+                                (folder / "claims.x12").string() + " --seed 7 >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return folder;
+  };
+  const fs::path claims = alone("837p");
+  for (const std::string word : {"CSV", "XML", "DBF", "JSON"}) Compare(word, "", claims);
+  for (const std::string word : {"CSV", "XML", "DBF"}) {
+    Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=200000\r\nCOMMAND=0\r\n", claims);
+  }
+  // 2.5 MB: two sets.
+  Compare("CSV", "", alone("837p", "2.5"));
+  // 0.1 MB of remittance: some 230 claim payments (its rows are wide).
+  const fs::path remittance = alone("835", "0.1");
+  for (const std::string word : {"CSV", "DBF"}) Compare(word, "", remittance);
+  Compare("CSV", "", remittance, "HO,OW,MO,SL");
+#endif
 }
 
 }  // namespace
