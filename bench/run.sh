@@ -121,6 +121,10 @@ if [ -x "$build/bench/parse_bench" ]; then
     echo "-- parse CSV, one 837P file of $mb MB, peak memory under 600 MB"
     "$build/bench/parse_bench" "$(input 837p $mb)" --repeat 1 --limit-mb 600
   done
+  # dBASE tables too (the table of a 1 GB file is about 9 GB on disk while
+  # the bench runs).
+  echo "-- parse DBF, one 837P file of 1024 MB, peak memory under 600 MB"
+  "$build/bench/parse_bench" "$(input 837p 1024)" --type DBF --repeat 1 --limit-mb 600
 fi
 
 # --- DEID and INFO against a plain read; then both on a 1 GB file, whose

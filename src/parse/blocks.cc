@@ -1,8 +1,11 @@
 #include "parse/blocks.h"
 
+#include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/text.h"
 #include "x12/access.h"
@@ -110,6 +113,82 @@ Kind KindOf(std::string_view id) {
   return Kind::kOther;
 }
 
+// The kind of a segment, told once without copying its id.
+Kind KindOfSegment(std::string_view segment, char separator, char terminator) {
+  return KindOf(Element(segment, separator, terminator, 0));
+}
+
+// The HL level code that opens a claim unit of an 837 set, as the loader
+// chooses it from the billing-provider (HL03 "20") and subscriber ("22")
+// levels of the list it numbers: the billing level when there are several
+// and as many as subscribers, else the subscriber level.
+std::string_view UnitLevel(std::uint64_t billing, std::uint64_t subscribers) {
+  return billing > 1 && billing == subscribers ? "20" : "22";
+}
+
+// What the loader of the whole file would count before numbering its claim
+// units, and the sets of each interchange (a set alone in its interchange is
+// numbered over the whole list; the sets of an interchange with several are
+// exported as parts renumbered at their subscriber levels).
+struct WholeFileUnits {
+  std::uint64_t billing = 0, subscribers = 0;
+  std::vector<std::uint64_t> sets;  // per interchange, in file order
+
+  // The level that opens the units of a set of interchange `n` (from 0) in
+  // the whole file.
+  std::string_view OpeningLevel(std::size_t n) const {
+    if (n < sets.size() && sets[n] > 1) return "22";
+    return UnitLevel(billing, subscribers);
+  }
+};
+
+// Counts what the loader of the whole file would count, in one plain read
+// of the file through a buffer of one chunk (a segment cut by the end of a
+// chunk is carried to the next). False when the file could not be read.
+bool CountUnits(const fs::path& file, char sep, char term, WholeFileUnits& units) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::vector<char> chunk(kChunk);
+  std::string carried;  // the start of a segment the chunk before cut
+  auto count = [&](std::string_view segment) {
+    const Kind id = KindOfSegment(segment, sep, term);
+    if (id == Kind::kIsa) {
+      units.sets.push_back(0);
+    } else if (id == Kind::kSt) {
+      if (units.sets.empty()) units.sets.push_back(0);
+      ++units.sets.back();
+    } else if (id == Kind::kHl) {
+      const std::string_view level = Element(segment, sep, term, 3);
+      if (LooseEquals(level, "20")) ++units.billing;
+      if (LooseEquals(level, "22")) ++units.subscribers;
+    }
+  };
+  bool ok = true;
+  for (;;) {
+    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
+    const std::string_view bytes(chunk.data(), got);
+    std::size_t from = 0;
+    for (std::size_t t = bytes.find(term); t != std::string_view::npos;
+         from = t + 1, t = bytes.find(term, from)) {
+      if (carried.empty()) {
+        count(bytes.substr(from, t + 1 - from));
+      } else {
+        carried.append(bytes.substr(from, t + 1 - from));
+        count(carried);
+        carried.clear();
+      }
+    }
+    carried.append(bytes.substr(from));
+    if (got < chunk.size()) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+  }
+  if (!carried.empty()) count(carried);
+  std::fclose(in);
+  return ok;
+}
+
 }  // namespace
 
 bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
@@ -129,12 +208,22 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   const char sep = detected.delimiters.element;
   const char term = detected.delimiters.terminator;
 
+  // A first pass counts what decides where the claim units of the whole
+  // file begin, so that blocks are cut only where a unit begins.
+  WholeFileUnits whole;
+  if (!CountUnits(file, sep, term, whole)) return false;
+
   // The headers the next block may need, with their segment counts and the
   // control numbers of the envelopes they open.
   std::string isa_text, gs_text, set_header, billing;
   int set_header_segments = 0, billing_segments = 0;
   std::string isa_control, gs_control, st_control;
   bool in_set_header = false, in_billing = false, set_is_837 = false;
+  // The interchange being read (from 0) and the level that opens the claim
+  // units of the set being read, as the whole file numbers them.
+  std::size_t interchange = 0;
+  bool seen_isa = false;
+  std::string_view unit_level = "22";
 
   // The envelopes open at the end of the block text so far, so that a block
   // cut inside them is closed with SE, GE and IEA: the last segment of a
@@ -146,10 +235,31 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   // The block being filled begins inside a set that an earlier block began.
   bool continues_set = false;
 
-  std::string prefix, body, text;
+  // What the loader of the block will count: its interchanges, sets and
+  // billing-provider and subscriber levels; and whether its last set is an
+  // 837 set, with the level that opens its units in the whole file. A block
+  // of one 837 set numbers its units by its own levels, so it is closed only
+  // where it numbers them as the whole file does.
+  struct Counts {
+    int interchanges = 0, sets = 0;
+    std::uint64_t billing = 0, subscribers = 0;
+    bool set_837 = false;
+    std::string_view set_level = "22";
+    bool NumbersLikeTheFile() const {
+      return interchanges != 1 || sets != 1 || !set_837 ||
+             UnitLevel(billing, subscribers) == set_level;
+    }
+  } counts;
+  auto count_level = [&counts](std::string_view level) {
+    if (LooseEquals(level, "20")) ++counts.billing;
+    if (LooseEquals(level, "22")) ++counts.subscribers;
+  };
+
+  std::string prefix, body;
   // A block is closed only once it holds a unit: a subscriber level of an
-  // 837 set, or the end of a set of any other kind.
-  bool has_unit = false;
+  // 837 set, or the end of a set of any other kind; inside an 837 set, once
+  // the set holds a subscriber level in the block.
+  bool has_unit = false, set_has_unit = false;
   bool started = settings.start == 0;
   bool go_on = true;
   int n = 0;
@@ -162,34 +272,61 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     text.push_back(term);
     return text;
   };
+  // A block is handed on only once the next one is cut or the file ends:
+  // the last block of a file cannot choose where it ends, and when it would
+  // number its units otherwise than the file does, it is joined to the block
+  // before it (whose closing trailers give way to it).
+  struct Pending {
+    std::string text;          // keeps its room from block to block
+    std::size_t trailers = 0;  // the bytes of its closing SE, GE and IEA
+    bool continues_set = false;
+    bool held = false;
+  } pending;
+  auto hand_on = [&] {
+    pending.held = false;
+    ++n;
+    if (!take(pending.text, n, pending.continues_set)) return false;
+    return settings.count == 0 || static_cast<std::uint64_t>(n) < settings.count;
+  };
+  // Closes the block being filled: cut in front of the segment being read,
+  // or at the end of the file (`last`).
   auto emit = [&](bool last) {
     if (body.empty()) return true;
-    ++n;
-    // The block's text keeps its room from block to block.
-    text.assign(prefix);
-    text += body;
-    if (!last) {
-      if (open.set) {
-        text += segment_text({"SE", std::to_string(open.set_segments + 1), st_control});
-      }
-      if (open.group) text += segment_text({"GE", std::to_string(open.sets), gs_control});
-      if (open.interchange) {
-        text += segment_text({"IEA", std::to_string(open.groups), isa_control});
-      }
+    if (last && pending.held && !counts.NumbersLikeTheFile()) {
+      pending.text.resize(pending.text.size() - pending.trailers);
+      pending.text += body;
+      body.clear();
+      return hand_on();
     }
+    if (pending.held && !hand_on()) return false;
+    pending.text.assign(prefix);
+    pending.text += body;
+    pending.continues_set = continues_set;
     body.clear();
-    has_unit = false;
-    if (!take(text, n, continues_set)) return false;
-    return settings.count == 0 || static_cast<std::uint64_t>(n) < settings.count;
+    has_unit = set_has_unit = false;
+    if (last) return hand_on();
+    const std::size_t data = pending.text.size();
+    if (open.set) {
+      pending.text += segment_text({"SE", std::to_string(open.set_segments + 1), st_control});
+    }
+    if (open.group) pending.text += segment_text({"GE", std::to_string(open.sets), gs_control});
+    if (open.interchange) {
+      pending.text += segment_text({"IEA", std::to_string(open.groups), isa_control});
+    }
+    pending.trailers = pending.text.size() - data;
+    pending.held = true;
+    return true;
   };
   // The headers in front of a block that begins with this segment.
   auto begin_block = [&](Kind id, std::string_view level, bool after_block) {
     open = Open{};
+    counts = Counts{};
     prefix.clear();
     continues_set = after_block && id == Kind::kHl;
     if (id == Kind::kIsa) return;
     prefix = isa_text;
     open.interchange = true;
+    counts.interchanges = 1;
     if (id == Kind::kGs) return;
     prefix += gs_text;
     open.group = true;
@@ -199,9 +336,13 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     open.set = true;
     open.sets = 1;
     open.set_segments = set_header_segments;
-    if (level == "20") return;
+    counts.sets = 1;
+    counts.set_837 = set_is_837;
+    counts.set_level = unit_level;
+    if (LooseEquals(level, "20") || billing.empty()) return;
     prefix += billing;
     open.set_segments += billing_segments;
+    count_level("20");
   };
 
   SegmentReader reader(file, size, detected.delimiters);
@@ -209,18 +350,23 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   std::uint64_t offset = 0;
   while (go_on && reader.Next(segment, offset)) {
     // The id is told apart once, without copying it.
-    const Kind id = KindOf(Element(segment, sep, term, 0));
-    const std::string_view level =
-        id == Kind::kHl ? Element(segment, sep, term, 3) : std::string_view();
-    const bool cut = id == Kind::kIsa || id == Kind::kGs || id == Kind::kSt ||
-                     (id == Kind::kHl && set_is_837 && (level == "20" || level == "22"));
+    const Kind id = KindOfSegment(segment, sep, term);
+    const bool is_hl = id == Kind::kHl;
+    const std::string_view level = is_hl ? Element(segment, sep, term, 3) : std::string_view();
+    // Inside an 837 set a block is cut only in front of the level that
+    // opens a claim unit: a unit runs up to the segment before the next
+    // unit, so a billing-provider level between two subscriber units
+    // belongs to the unit before it.
+    const bool unit_begins = id == Kind::kHl && set_is_837 && LooseEquals(level, unit_level);
+    const bool cut = id == Kind::kIsa || id == Kind::kGs || id == Kind::kSt || unit_begins;
     if (cut) {
       std::size_t lead = 0;
       while (lead < segment.size() && !IsAlnum(segment[lead])) ++lead;
       if (!started && offset + lead >= settings.start) {
         started = true;
         begin_block(id, level, false);
-      } else if (started && has_unit && body.size() >= settings.block_size) {
+      } else if (started && has_unit && (!unit_begins || set_has_unit) &&
+                 body.size() >= settings.block_size && counts.NumbersLikeTheFile()) {
         if (!emit(false)) {
           go_on = false;
           break;
@@ -229,6 +375,8 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       }
     }
     if (id == Kind::kIsa) {
+      if (seen_isa) ++interchange;
+      seen_isa = true;
       isa_text.assign(segment);
       isa_control = Element(segment, sep, term, 13);
       gs_text.clear();
@@ -249,6 +397,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       in_set_header = true;
       in_billing = false;
       set_is_837 = Element(segment, sep, term, 1).starts_with("837");
+      unit_level = set_is_837 ? whole.OpeningLevel(interchange) : std::string_view("22");
     } else if (id == Kind::kHl) {
       in_set_header = false;
       in_billing = level == "20";
@@ -270,10 +419,13 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
     }
     if (!started) continue;
     body.append(segment);
-    if ((id == Kind::kHl && set_is_837 && level == "22") || id == Kind::kSe) has_unit = true;
+    if (id == Kind::kHl && set_is_837 && level == "22") has_unit = set_has_unit = true;
+    if (id == Kind::kSe) has_unit = true;
+    if (is_hl) count_level(level);
     if (id == Kind::kIsa) {
       open.interchange = true;
       open.groups = 0;
+      ++counts.interchanges;
     } else if (id == Kind::kGs) {
       open.group = true;
       open.sets = 0;
@@ -282,6 +434,10 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       open.set = true;
       open.set_segments = 1;
       ++open.sets;
+      ++counts.sets;
+      counts.set_837 = set_is_837;
+      counts.set_level = unit_level;
+      set_has_unit = false;
     } else if (id == Kind::kSe) {
       open.set = false;
     } else if (id == Kind::kGe) {
@@ -292,7 +448,13 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       ++open.set_segments;
     }
   }
-  if (go_on && started) emit(true);
+  if (go_on && started) {
+    if (body.empty()) {
+      if (pending.held) hand_on();
+    } else {
+      emit(true);
+    }
+  }
   return !reader.failed();
 }
 

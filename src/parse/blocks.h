@@ -1,10 +1,19 @@
 // Large files in blocks: an X12 file cut into loadable blocks of about a
 // given size, read piece by piece so that the whole file is never held.
 //
-// A block ends in front of a segment where a new unit may begin: an ISA, GS
-// or ST, or, inside an 837 set, an HL whose level code (HL03) is "20"
-// (billing provider) or "22" (subscriber); and only once it holds a unit (a
-// subscriber level of an 837 set, or a whole set of another kind). A block that does not begin with
+// A block ends in front of a segment where the whole file begins a unit: an
+// ISA, GS or ST, or, inside an 837 set, an HL of the level that opens its
+// claim units when the whole file is loaded: the subscriber level (HL03
+// "22"), or the billing-provider level ("20") in a set alone in its
+// interchange of a file with several billing-provider levels and as many
+// subscriber levels. A unit runs up to the next one, so a billing-provider
+// level in front of a subscriber stays with the unit before it, as in the
+// whole file; a first pass over the file counts those levels. A block is
+// closed only once it holds a unit (a subscriber level of the set it ends
+// in, or a whole set of another kind) and, when it holds one set, once its
+// own levels make the loader number its units as the whole file's; the last
+// block, which cannot choose, is joined to the one before it otherwise.
+// A block that does not begin with
 // an ISA is preceded by the headers its first unit needs: the current ISA,
 // the current GS, the set header (ST up to the first HL) and, for a block
 // that begins at a subscriber level, the segments of the billing-provider

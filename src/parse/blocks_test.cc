@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "common/test_folder.h"
 #include "x12/loader.h"
 
 namespace ardentix::parse {
@@ -95,6 +97,91 @@ TEST(Blocks, EveryClaimLandsInExactlyOneBlockWithItsHeaders) {
       }
     }
   }
+}
+
+// The claim units of an X12 text as the loader numbers them: the segments of
+// each unit, without the envelope trailers (a block closes its own).
+std::vector<std::string> Units(std::string_view text) {
+  const x12::X12File f = x12::LoadX12Bytes(text);
+  std::vector<std::string> units;
+  for (std::size_t c = 1; c <= f.index.size(); ++c) {
+    std::string unit;
+    for (std::size_t r = f.index[c]; r >= 1 && r < f.list.size() && f.list.SetClaimNo(r) == c;
+         ++r) {
+      const std::string_view id = f.list.Id(r);
+      if (id == "SE" || id == "GE" || id == "IEA") continue;
+      unit.append(f.list.Text(r)).push_back('~');
+    }
+    units.push_back(std::move(unit));
+  }
+  return units;
+}
+
+// Blocks are cut only where the whole file begins a claim unit, and each
+// block numbers its units as the whole file does. A unit runs up to the
+// next one: with units at the subscriber levels, the billing-provider level
+// in front of a subscriber ends the unit before it; with units at the
+// billing-provider levels (as many as subscribers), a unit begins there.
+TEST(Blocks, BlocksHoldTheClaimUnitsOfTheWholeFile) {
+  const std::string sample = ReadWholeFile(Fixture("sample837p.x12")).value();
+  // The sample without its second subscriber level: one subscriber under
+  // each billing provider, the two levels twice over.
+  std::string single = sample;
+  const std::size_t second = single.find("HL*3*1*22");
+  const std::size_t next_level = single.find("HL*4**20");
+  ASSERT_TRUE(second != std::string::npos && next_level != std::string::npos);
+  single.erase(second, next_level - second);
+  const std::size_t first_level = single.find("HL*1**20");
+  const std::size_t trailer = single.find("SE*");
+  single.insert(trailer, single.substr(first_level, trailer - first_level));
+  TestFolder folder;
+  const fs::path units_at_billing = folder.path() / "billing_units.x12";
+  ASSERT_TRUE(WriteWholeFile(units_at_billing, single));
+  ASSERT_EQ(Units(single).size(), 4u);
+  ASSERT_NE(Units(single)[0].find("HL*1**20"), std::string::npos) << "units begin at HL 20";
+
+  for (const fs::path& file : {Fixture("sample837p.x12"), units_at_billing}) {
+    const std::string whole = ReadWholeFile(file).value();
+    for (std::uint64_t size : {1, 200, 700}) {
+      const std::vector<std::string> blocks = Blocks(file, {size, 0, 0});
+      std::vector<std::string> units;
+      for (const std::string& block : blocks) {
+        for (std::string& unit : Units(block)) units.push_back(std::move(unit));
+      }
+      EXPECT_EQ(units, Units(whole)) << file.filename() << " in blocks of " << size;
+      if (size == 1) {
+        EXPECT_GT(blocks.size(), 1u) << file.filename();
+      }
+    }
+  }
+}
+
+// Only 837 sets number their units by their billing-provider and subscriber
+// levels: a set of another kind with as many of each still ends a block.
+TEST(Blocks, SetsOfOtherKindsEndBlocksWhateverTheirLevels) {
+  const std::string isa =
+      "ISA*00*          *00*          *ZZ*SENDER         *ZZ*RECEIVER       *230101*1200*^*"
+      "00501*000000001*0*P*:~\n";
+  std::string text = isa + "GS*HN*SENDER*RECEIVER*20230101*1200*1*X*005010X212~\n";
+  for (const char* control : {"0001", "0002"}) {
+    text += std::string("ST*277*") + control + "*005010X212~\nBHT*0010*08*1*20230101*1200*DG~\n";
+    for (const char* source : {"1", "5"}) {
+      const int n = std::atoi(source);
+      text += "HL*" + std::to_string(n) + "**20*1~\nNM1*PR*2*PAYER*****PI*1~\n";
+      text += "HL*" + std::to_string(n + 1) + "*" + std::to_string(n) + "*21*1~\n";
+      text += "HL*" + std::to_string(n + 2) + "*" + std::to_string(n + 1) + "*19*1~\n";
+      text += "HL*" + std::to_string(n + 3) + "*" + std::to_string(n + 2) + "*22*0~\n";
+      text += "NM1*IL*1*DOE*JANE****MI*" + std::to_string(n) + "~\nSTC*A1:20*20230101*WQ~\n";
+    }
+    text += std::string("SE*14*") + control + "~\n";
+  }
+  text += "GE*2*1~\nIEA*1*000000001~\n";
+  TestFolder folder;
+  const fs::path file = folder.path() / "status.x12";
+  ASSERT_TRUE(WriteWholeFile(file, text));
+  const std::vector<std::string> blocks = Blocks(file, {1, 0, 0});
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(Units(blocks[0]).size() + Units(blocks[1]).size(), Units(text).size());
 }
 
 TEST(Blocks, StartOffsetAndBlockCount) {

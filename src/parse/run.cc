@@ -606,13 +606,14 @@ bool Run::MayWrite(bool folder_run) {
 
 x12::OpenResult Run::Dispatch(DispatchMode mode, RunContext& run, ParseSpec& spec) {
   const std::string_view word = kind_->word;
-  // Comma-separated and XML exports join the blocks of a file as they join
-  // its parts; MF and MN name their outputs otherwise, so they read the
-  // file whole, and so do dBASE tables, whose rows read in blocks do not
-  // yet come out as the whole file gives them.
+  // Comma-separated, XML and dBASE exports join the blocks of a file as
+  // they join its parts (blocks are cut where the whole file begins a claim
+  // unit, so their rows are the whole file's); MF and MN name their outputs
+  // otherwise, so they read the file whole.
   const bool file_export =
       kind_->writes == Writes::kExport &&
-      (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml) &&
+      (kind_->format == ExportFormat::kCsv || kind_->format == ExportFormat::kXml ||
+       kind_->format == ExportFormat::kDbf) &&
       !run.options.HasExact(OptionWord::kMF) && !run.options.HasExact(OptionWord::kMN);
   if (word == "837" || word == "835" || file_export) {
     std::uint64_t block_size = SettingNumber(112, run.ini);

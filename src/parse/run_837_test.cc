@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "claims/field_names.h"
@@ -65,7 +66,9 @@ class Run837 : public ::testing::Test {
 
 // Every sample file exported whole and in blocks of three sizes gives the
 // same bytes and the same exit status: no claim is lost, none is exported
-// with another set's catalogue.
+// with another set's catalogue. XML takes the default map; a dBASE table
+// holds every name of the catalogue, so it also shows values that scan a
+// claim unit to its end.
 TEST_F(Run837, BlockOutputEqualsTheWholeFileOnEverySample) {
   const fs::path samples = fs::path(ARDENTIX_SAMPLES_DIR) / "files";
   if (!fs::is_directory(samples)) GTEST_SKIP() << "no sample folder at " << samples;
@@ -76,19 +79,24 @@ TEST_F(Run837, BlockOutputEqualsTheWholeFileOnEverySample) {
   std::sort(files.begin(), files.end());
   int compared = 0;
   for (const fs::path& file : files) {
-    // Nothing of the file before may stand for a missing output.
-    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
-    const ParseOutcome whole = Parse("XML", file, (dir_ / "whole").string(), "OW");
-    const std::string expected = Read(dir_ / "whole.xml");
-    for (const std::uint64_t size : {700u, 3000u, 50000u}) {
-      if (fs::file_size(file) <= size) continue;  // read whole anyway
-      BlockSize(size);
-      const std::string name = "blocks" + std::to_string(size);
-      const ParseOutcome blocks = Parse("XML", file, (dir_ / name).string(), "OW");
-      const std::string label = file.filename().string() + " in blocks of " + std::to_string(size);
-      EXPECT_EQ(blocks.exit_status, whole.exit_status) << label << "\n" << blocks.log_text;
-      EXPECT_EQ(Read(dir_ / (name + ".xml")), expected) << label;
-      ++compared;
+    for (const auto& [type, extension] : {std::pair<std::string, std::string>{"XML", ".xml"},
+                                          std::pair<std::string, std::string>{"DBF", ".dbf"}}) {
+      // Nothing of the file before may stand for a missing output (and a
+      // table that exists is added to).
+      for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+      const ParseOutcome whole = Parse(type, file, (dir_ / "whole").string(), "OW");
+      const std::string expected = Read(dir_ / ("whole" + extension));
+      for (const std::uint64_t size : {700u, 3000u, 50000u}) {
+        if (fs::file_size(file) <= size) continue;  // read whole anyway
+        BlockSize(size);
+        const std::string name = "blocks" + std::to_string(size);
+        const ParseOutcome blocks = Parse(type, file, (dir_ / name).string(), "OW");
+        const std::string label =
+            type + " " + file.filename().string() + " in blocks of " + std::to_string(size);
+        EXPECT_EQ(blocks.exit_status, whole.exit_status) << label << "\n" << blocks.log_text;
+        EXPECT_TRUE(Read(dir_ / (name + extension)) == expected) << label;
+        ++compared;
+      }
     }
   }
   EXPECT_GT(compared, 0);
@@ -137,6 +145,32 @@ TEST_F(Run837, HeaderNamesInBlocksComeFromTheSet) {
     const ParseOutcome blocks = Parse("CSV", file, (dir_ / name).string(), options);
     EXPECT_EQ(blocks.exit_status, 0) << blocks.log_text;
     EXPECT_EQ(Read(dir_ / (name + ".csv")), expected) << "blocks of " << size;
+  }
+}
+
+// A claim unit runs up to the next unit, so the billing-provider level that
+// opens the next subscriber's level belongs to the unit before it, and a
+// search that walks on past the unit's own segments finds its address (in
+// this sample, the payer has no N3 or N4 of its own). Blocks cut between a
+// unit and that level would leave such values empty.
+TEST_F(Run837, ValuesThatReadToTheEndOfTheUnitInBlocks) {
+  const fs::path file = Sample("imsweb__x12_many_claims.txt");
+  if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
+  ASSERT_TRUE(WriteWholeFile(dir_ / "Payer.xml",
+                             "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n<CONFIGURATION>\n"
+                             "<FIELD>CLAIMID</FIELD>\n<FIELD>PRIMARYPAYERADDR1</FIELD>\n"
+                             "<FIELD>PRIMARYPAYERCITY</FIELD>\n</CONFIGURATION>\n"));
+  const std::string options = "HO,OW,MAP=" + (dir_ / "Payer.xml").string();
+  const ParseOutcome whole = Parse("CSV", file, (dir_ / "whole").string(), options);
+  ASSERT_EQ(whole.exit_status, 0) << whole.log_text;
+  const std::string expected = Read(dir_ / "whole.csv");
+  ASSERT_EQ(Count(expected, ",3901 CALVERTON BLVD,CALVERTON"), 409u) << expected.substr(0, 400);
+  for (const std::uint64_t size : {700u, 10000u, 50000u}) {
+    BlockSize(size);
+    const std::string name = "blocks" + std::to_string(size);
+    const ParseOutcome blocks = Parse("CSV", file, (dir_ / name).string(), options);
+    EXPECT_EQ(blocks.exit_status, 0) << blocks.log_text;
+    EXPECT_TRUE(Read(dir_ / (name + ".csv")) == expected) << "blocks of " << size;
   }
 }
 

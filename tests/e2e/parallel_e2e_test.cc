@@ -263,13 +263,14 @@ TEST_F(ParallelRun, BlockReadingGivesTheOneWorkerResult) {
   }
 }
 
-// Comma-separated and XML exports of files read in blocks (as large files
-// are without FILEREADBLOCK=) are the exports of the files read whole.
+// Comma-separated, XML and dBASE exports of files read in blocks (as large
+// files are without FILEREADBLOCK=) are the exports of the files read whole
+// (a dBASE table's date is the run's day: both runs are made on one day).
 TEST_F(ParallelRun, BlocksExportAsTheWholeFile) {
 #ifndef ARDENTIX_GEN_X12
   GTEST_SKIP() << "the generator of bench/ is not built";
 #endif
-  for (const std::string word : {"CSV", "XML"}) {
+  for (const std::string word : {"CSV", "XML", "DBF"}) {
     SCOPED_TRACE(word);
     const Outcome whole = Convert(word, 1, "");
     const Outcome blocks = Convert(word, 1, "[X12PARSER]\r\nFILEREADBLOCK=10000\r\nCOMMAND=0\r\n");
@@ -308,7 +309,7 @@ TEST_F(ParallelRun, OneFileOnTwoThreadsGivesTheOneWorkerResult) {
   };
   const fs::path claims = alone("837p");
   for (const std::string word : {"CSV", "XML", "DBF", "JSON"}) Compare(word, "", claims);
-  for (const std::string word : {"CSV", "XML"}) {
+  for (const std::string word : {"CSV", "XML", "DBF"}) {
     Compare(word, "[X12PARSER]\r\nFILEREADBLOCK=200000\r\nCOMMAND=0\r\n", claims);
   }
   // 2.5 MB: two sets.
