@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include "common/files.h"
 #include "common/number.h"
@@ -646,46 +649,120 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
   }
   run.reporter.Step(" - Reading in blocks of " +
                     FormatInteger(static_cast<std::int64_t>(block_size)) + " bytes.");
-  const bool read = ForEachBlock(
-      spec.source_file, settings,
-      [&](std::string_view text, int n, bool continues_set) {
-        if (Interrupted()) {
-          fail("the run was interrupted");
-          return false;
-        }
-        // The parts of later blocks continue the outputs the first began.
-        if (run.output != nullptr) run.output->StartBlock(n, continues_set);
-        // The block is loaded from a copy in memory (the loader squeezes
-        // its texts in place), named as the source it comes from.
-        x12::OpenRequest open;
-        try {
-          open.bytes = std::make_shared<x12::X12Buffer>(text.size());
-        } catch (const std::bad_alloc&) {
-          const std::string error = ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM);
-          run.ui.Message(error, "Error", ui::MessageIcon::kStop);
-          fail(error);
-          return false;
-        }
-        if (!text.empty()) std::memcpy(open.bytes->data(), text.data(), text.size());
-        open.file = spec.source_file;
-        open.shown_as = spec.source_file;
-        open.dialog_folder = working_.string();
-        open.mode = mode;
-        open.spec = &spec;
-        const std::string source = spec.source_file;
-        x12::OpenResult result = x12::OpenX12File(open, run);
-        spec.source_file = source;
-        out.text += result.text;
-        out.handled = out.handled || result.handled;
-        for (auto& part : result.parts) out.parts.push_back(std::move(part));
-        for (auto& type : result.unanswered) out.unanswered.push_back(std::move(type));
-        if (result.failed) {
-          fail(result.reason);
-          return false;  // the rest would not be kept anyway
-        }
-        return true;
-      },
-      &run.ui);
+  // A block is loaded from a copy in memory (the loader squeezes its texts
+  // in place); null when it cannot be had, after saying so on `ui`.
+  std::string copy_failure;
+  auto copy = [&copy_failure](std::string_view text, ui::Ui& ui) {
+    std::shared_ptr<x12::X12Buffer> bytes;
+    try {
+      bytes = std::make_shared<x12::X12Buffer>(text.size());
+    } catch (const std::bad_alloc&) {
+      copy_failure = ErrorText("Cfile <ERROR> FC-Fread #", ENOMEM);
+      ui.Message(copy_failure, "Error", ui::MessageIcon::kStop);
+      return bytes;
+    }
+    if (!text.empty()) std::memcpy(bytes->data(), text.data(), text.size());
+    return bytes;
+  };
+  // Block n, named as the source it comes from; false ends the reading.
+  auto handle = [&](std::shared_ptr<x12::X12Buffer> bytes, int n, bool continues_set) {
+    if (Interrupted()) {
+      fail("the run was interrupted");
+      return false;
+    }
+    // The parts of later blocks continue the outputs the first began.
+    if (run.output != nullptr) run.output->StartBlock(n, continues_set);
+    x12::OpenRequest open;
+    open.bytes = std::move(bytes);
+    open.file = spec.source_file;
+    open.shown_as = spec.source_file;
+    open.dialog_folder = working_.string();
+    open.mode = mode;
+    open.spec = &spec;
+    const std::string source = spec.source_file;
+    x12::OpenResult result = x12::OpenX12File(open, run);
+    spec.source_file = source;
+    out.text += result.text;
+    out.handled = out.handled || result.handled;
+    for (auto& part : result.parts) out.parts.push_back(std::move(part));
+    for (auto& type : result.unanswered) out.unanswered.push_back(std::move(type));
+    if (result.failed) {
+      fail(result.reason);
+      return false;  // the rest would not be kept anyway
+    }
+    return true;
+  };
+  bool read = true;
+  if (run.workers <= 1) {
+    read = ForEachBlock(
+        spec.source_file, settings,
+        [&](std::string_view text, int n, bool continues_set) {
+          if (Interrupted()) {
+            fail("the run was interrupted");
+            return false;
+          }
+          std::shared_ptr<x12::X12Buffer> bytes = copy(text, run.ui);
+          if (!bytes) {
+            fail(copy_failure);
+            return false;
+          }
+          return handle(std::move(bytes), n, continues_set);
+        },
+        &run.ui);
+  } else {
+    // With workers the next block is cut from the file and copied on a
+    // thread of its own while this one is exported: one block waits at a
+    // time. What the reader would show is recorded and shown afterwards.
+    struct Block {
+      std::shared_ptr<x12::X12Buffer> bytes;
+      int n = 0;
+      bool continues_set = false;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Block> waiting;
+    bool reading = true, stop = false;
+    RecordedFile reader_ui(run.ui);
+    std::thread reader([&] {
+      const bool whole = ForEachBlock(
+          spec.source_file, settings,
+          [&](std::string_view text, int n, bool continues_set) {
+            std::shared_ptr<x12::X12Buffer> bytes = copy(text, reader_ui);
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!bytes) stop = true;
+            changed.wait(lock, [&] { return stop || !waiting; });
+            if (stop) return false;
+            waiting = Block{std::move(bytes), n, continues_set};
+            changed.notify_all();
+            return true;
+          },
+          &reader_ui);
+      std::lock_guard<std::mutex> lock(mutex);
+      read = whole;
+      reading = false;
+      changed.notify_all();
+    });
+    for (;;) {
+      Block block;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return waiting.has_value() || !reading; });
+        if (!waiting) break;
+        block = std::move(*waiting);
+        waiting.reset();
+        changed.notify_all();
+      }
+      if (!handle(std::move(block.bytes), block.n, block.continues_set)) break;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+      changed.notify_all();
+    }
+    reader.join();
+    reader_ui.Replay(run.reporter, run.ui);
+    if (!copy_failure.empty()) fail(copy_failure);
+  }
   if (!read) fail("the source could not be read in blocks");
   return out;
 }
