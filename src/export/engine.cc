@@ -538,6 +538,7 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   rows.trace = trace ? &*trace : nullptr;
   rows.working_folder = folder;
   rows.ini_text = &ini_text;
+  rows.units = units;
   std::unique_ptr<RowSource> source = family.Rows(part, rows);
   // The cleaner of each step for this format; values are cleaned in place.
   Cleaners cleaner_of{};

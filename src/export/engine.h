@@ -201,6 +201,9 @@ struct RowRequest {
   // The bytes of that qv.ini when the caller has read them already; nullptr:
   // the row source reads them itself.
   const std::string* ini_text = nullptr;
+  // The part's units as the family's UnitCount gave them (0: not counted);
+  // a source whose units are those need not count them again.
+  std::size_t units = 0;
 };
 
 // One row: a value per name, the step of the chain that gave it, and marks

@@ -107,7 +107,8 @@ class Rows837 : public RowSource {
         trace_(request.trace),
         lookup_(part.list, part.index),
         fields_(claims::BindFields(request.names, UserFieldsOf(request))),
-        units_(lookup_.SubscriberLevelCount()) {
+        // The subscriber levels are the family's units: counted once.
+        units_(request.units > 0 ? request.units : lookup_.SubscriberLevelCount()) {
     // The highest service line the names ask for (AMT10, IREVCODE12...).
     for (const claims::BoundField& field : fields_) {
       const claims::ResolvedField& r = field.resolved();

@@ -189,7 +189,13 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
   load.ui = &ui;
   SegmentList list = LoadSegments(std::move(buffer), count, detected.delimiters, load);
   const ini::CheckPairs check_table = ini::CheckTableFromText(settings);
-  ClaimIndex index = BuildClaimIndex(list, 1);
+  // The whole file's claim index, made when the whole file is handed over
+  // (a file of several parts indexes each part instead).
+  std::optional<ClaimIndex> whole_index;
+  auto index = [&]() -> const ClaimIndex& {
+    if (!whole_index) whole_index = BuildClaimIndex(list, 1);
+    return *whole_index;
+  };
   const std::size_t interchanges = CountSegmentsOfKind("ISA", list);
   std::size_t sets = CountSegmentsOfKind("ST", list);
 
@@ -199,7 +205,7 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
                        true)) {
         list = MergeSets(list);
         sets = CountSegmentsOfKind("ST", list);
-        index = BuildClaimIndex(list, 1);
+        whole_index.reset();
         run.view_flag = 1;
       }
     } else if (run.view_flag == 2) {
@@ -248,14 +254,14 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
 
   if (IsReportMode(request.mode)) {
     ui::ScopedMeter meter(ui, "Formatting", "Please Stand By..");
-    dispatch(list, index, 1, 1);
+    dispatch(list, index(), 1, 1);
     return result;
   }
   // A handler that takes the whole file gets it once, whatever its parts.
   if (run.handlers != nullptr &&
       run.handlers->ScopeFor(SetHeaderValue(list, list.size(), 1, 1, "ST"), request.mode) ==
           PartScope::kWholeFile) {
-    dispatch(list, index, 1, 1);
+    dispatch(list, index(), 1, 1);
     return result;
   }
 
@@ -340,7 +346,7 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
       run_part(c.part, c.index, base_name + "_ST" + FormatInteger(static_cast<int64_t>(n)));
     }
   } else {
-    run_part(list, index, base_name);
+    run_part(list, index(), base_name);
   }
   // The caller's request is left as it came for the next file of a folder run.
   spec.destination_file = base_name;
