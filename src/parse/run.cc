@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -723,25 +724,46 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     std::optional<Block> waiting;
     bool reading = true, stop = false;
     RecordedFile reader_ui(run.ui);
+    // What the reader throws is thrown again here once it has ended.
+    std::exception_ptr reader_error;
     std::thread reader([&] {
-      const bool whole = ForEachBlock(
-          spec.source_file, settings,
-          [&](std::string_view text, int n, bool continues_set) {
-            std::shared_ptr<x12::X12Buffer> bytes = copy(text, reader_ui);
-            std::unique_lock<std::mutex> lock(mutex);
-            if (!bytes) stop = true;
-            changed.wait(lock, [&] { return stop || !waiting; });
-            if (stop) return false;
-            waiting = Block{std::move(bytes), n, continues_set};
-            changed.notify_all();
-            return true;
-          },
-          &reader_ui);
+      bool whole = false;
+      try {
+        whole = ForEachBlock(
+            spec.source_file, settings,
+            [&](std::string_view text, int n, bool continues_set) {
+              std::shared_ptr<x12::X12Buffer> bytes = copy(text, reader_ui);
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!bytes) stop = true;
+              changed.wait(lock, [&] { return stop || !waiting; });
+              if (stop) return false;
+              waiting = Block{std::move(bytes), n, continues_set};
+              changed.notify_all();
+              return true;
+            },
+            &reader_ui);
+      } catch (...) {
+        reader_error = std::current_exception();
+      }
       std::lock_guard<std::mutex> lock(mutex);
       read = whole;
       reading = false;
       changed.notify_all();
     });
+    // However the blocks' loop ends (a failure, something thrown), the
+    // reader is stopped and joined first.
+    auto stop_reader = [&] {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        changed.notify_all();
+      }
+      if (reader.joinable()) reader.join();
+    };
+    struct StopsReader {
+      std::function<void()> stop;
+      ~StopsReader() { stop(); }
+    } stops_reader{stop_reader};
     for (;;) {
       Block block;
       {
@@ -754,12 +776,8 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
       }
       if (!handle(std::move(block.bytes), block.n, block.continues_set)) break;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      stop = true;
-      changed.notify_all();
-    }
-    reader.join();
+    stop_reader();
+    if (reader_error) std::rethrow_exception(reader_error);
     reader_ui.Replay(run.reporter, run.ui);
     if (!copy_failure.empty()) fail(copy_failure);
   }
