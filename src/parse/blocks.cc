@@ -1,6 +1,5 @@
 #include "parse/blocks.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -119,11 +118,11 @@ Kind KindOfSegment(std::string_view segment, char separator, char terminator) {
 }
 
 // The HL level code that opens a claim unit of an 837 set, as the loader
-// chooses it from the billing-provider (HL03 "20") and subscriber ("22")
-// levels of the list it numbers: the billing level when there are several
-// and as many as subscribers, else the subscriber level.
+// chooses it (a list without billing-provider levels is cut at its
+// subscriber levels).
 std::string_view UnitLevel(std::uint64_t billing, std::uint64_t subscribers) {
-  return billing > 1 && billing == subscribers ? "20" : "22";
+  const std::string_view level = x12::ClaimUnitLevel(billing, subscribers);
+  return level.empty() ? "22" : level;
 }
 
 // What the loader of the whole file would count before numbering its claim
@@ -142,15 +141,15 @@ struct WholeFileUnits {
   }
 };
 
-// Counts what the loader of the whole file would count, in one plain read
-// of the file through a buffer of one chunk (a segment cut by the end of a
-// chunk is carried to the next). False when the file could not be read.
-bool CountUnits(const fs::path& file, char sep, char term, WholeFileUnits& units) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return false;
-  std::vector<char> chunk(kChunk);
-  std::string carried;  // the start of a segment the chunk before cut
-  auto count = [&](std::string_view segment) {
+// Counts what the loader of the whole file would count, in one read of the
+// file. False when the file could not be read.
+bool CountUnits(const fs::path& file, std::uint64_t size, const x12::X12Delimiters& delimiters,
+                WholeFileUnits& units) {
+  const char sep = delimiters.element, term = delimiters.terminator;
+  SegmentReader reader(file, size, delimiters);
+  std::string_view segment;
+  std::uint64_t offset = 0;
+  while (reader.Next(segment, offset)) {
     const Kind id = KindOfSegment(segment, sep, term);
     if (id == Kind::kIsa) {
       units.sets.push_back(0);
@@ -162,31 +161,8 @@ bool CountUnits(const fs::path& file, char sep, char term, WholeFileUnits& units
       if (LooseEquals(level, "20")) ++units.billing;
       if (LooseEquals(level, "22")) ++units.subscribers;
     }
-  };
-  bool ok = true;
-  for (;;) {
-    const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), in);
-    const std::string_view bytes(chunk.data(), got);
-    std::size_t from = 0;
-    for (std::size_t t = bytes.find(term); t != std::string_view::npos;
-         from = t + 1, t = bytes.find(term, from)) {
-      if (carried.empty()) {
-        count(bytes.substr(from, t + 1 - from));
-      } else {
-        carried.append(bytes.substr(from, t + 1 - from));
-        count(carried);
-        carried.clear();
-      }
-    }
-    carried.append(bytes.substr(from));
-    if (got < chunk.size()) {
-      ok = std::ferror(in) == 0;
-      break;
-    }
   }
-  if (!carried.empty()) count(carried);
-  std::fclose(in);
-  return ok;
+  return !reader.failed();
 }
 
 }  // namespace
@@ -211,7 +187,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   // A first pass counts what decides where the claim units of the whole
   // file begin, so that blocks are cut only where a unit begins.
   WholeFileUnits whole;
-  if (!CountUnits(file, sep, term, whole)) return false;
+  if (!CountUnits(file, size, detected.delimiters, whole)) return false;
 
   // The headers the next block may need, with their segment counts and the
   // control numbers of the envelopes they open.

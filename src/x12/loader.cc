@@ -253,10 +253,8 @@ struct HlCounts {
 // Which HL03 opens an 837 claim unit, by the billing-provider rule over
 // the counts of the whole list; nullptr when none does.
 const char* UnitHl(const HlCounts& counts) {
-  const std::uint32_t b = counts.billing, s = counts.subscriber;
-  if ((b > 1 && b != s) || b == 1) return "22";
-  if (b > 1) return "20";
-  return nullptr;
+  const std::string_view level = ClaimUnitLevel(counts.billing, counts.subscriber);
+  return level.empty() ? nullptr : level.data();  // the literals end with a null
 }
 
 // The claim-unit counters, advanced one record at a time.
@@ -854,6 +852,11 @@ class RecordBuilder {
 };
 
 }  // namespace
+
+std::string_view ClaimUnitLevel(std::uint64_t billing, std::uint64_t subscribers) {
+  if (billing == 0) return {};
+  return billing > 1 && billing == subscribers ? "20" : "22";
+}
 
 SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
                          const X12Delimiters& d, const LoadOptions& options) {

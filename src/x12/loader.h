@@ -114,6 +114,13 @@ struct LoadOptions {
   ui::Ui* ui = nullptr;
 };
 
+// The HL03 that opens the claim units of an 837 list with `billing`
+// billing-provider levels (HL03 "20") and `subscribers` subscriber levels
+// ("22"): "20" when there are several billing providers and as many
+// subscribers, "22" otherwise, empty when there is no billing-provider level
+// (the list has no claim units).
+std::string_view ClaimUnitLevel(std::uint64_t billing, std::uint64_t subscribers);
+
 // Loads at most `count` records from the buffer, beginning at the interchange
 // found at or after options.start. The buffer is compacted in place.
 SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
