@@ -213,6 +213,24 @@ void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
   });
 }
 
+// Writes the rows of `source` with `writer`, each cleaned first;
+// `after_row()` is asked after each row written whether to go on.
+template <typename AfterRow>
+WriterStatus WriteRows(RowSource& source, OutputWriter& writer, const Cleaners& cleaner_of,
+                       AfterRow after_row) {
+  ExportRow row;
+  WriterStatus status;
+  while (status) {
+    row.empty.clear();
+    if (!source.Next(row)) break;
+    if (Interrupted()) return WriterStatus::Fail("the run was interrupted");
+    CleanRow(row, cleaner_of);
+    status = writer.WriteRow(row.values, row.marks, row.empty);
+    if (status && !after_row()) break;
+  }
+  return status;
+}
+
 // The fewest units a thread formats at a time: fewer would spend more on
 // handing runs over than on their rows.
 constexpr std::size_t kUnitsPerRun = 64;
@@ -266,18 +284,11 @@ struct RowsApart {
         run.formatter = MakeOutputWriter(FormatCode(format));
         run.status = run.formatter->OpenInMemory(columns, options);
       }
-      ExportRow row;
-      while (run.status && !stop.load(std::memory_order_relaxed)) {
-        row.empty.clear();
-        if (!run.slice->Next(row)) break;
-        if (Interrupted()) {
-          run.status = WriterStatus::Fail("the run was interrupted");
-          break;
-        }
-        CleanRow(row, cleaner_of);
-        run.status = run.formatter->WriteRow(row.values, row.marks, row.empty);
+      if (!run.status) return;
+      run.status = WriteRows(*run.slice, *run.formatter, cleaner_of, [&] {
         ++run.rows;
-      }
+        return !stop.load(std::memory_order_relaxed);
+      });
     };
     std::size_t next = 1;  // the first unit not given to a run yet
     auto give = [&]() {
@@ -559,18 +570,11 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
   if (apart) {
     const RowsApart parallel{plan.columns, wo, cleaner_of, run.workers};
     status = parallel.Write(*writer, *source, format, meter);
-  }
-  ExportRow row;
-  while (status && !apart) {
-    row.empty.clear();
-    if (!source->Next(row)) break;
-    if (Interrupted()) {
-      status = WriterStatus::Fail("the run was interrupted");
-      break;
-    }
-    CleanRow(row, cleaner_of);
-    status = writer->WriteRow(row.values, row.marks, row.empty);
-    meter.Update(source->units_done(), source->units_total());
+  } else {
+    status = WriteRows(*source, *writer, cleaner_of, [&] {
+      meter.Update(source->units_done(), source->units_total());
+      return true;
+    });
   }
   if (status) status = writer->Close();
   for (const std::string& line : source->TempLogLines()) log.push_back(line);

@@ -698,10 +698,6 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     read = ForEachBlock(
         spec.source_file, settings,
         [&](std::string_view text, int n, bool continues_set) {
-          if (Interrupted()) {
-            fail("the run was interrupted");
-            return false;
-          }
           std::shared_ptr<x12::X12Buffer> bytes = copy(text, run.ui);
           if (!bytes) {
             fail(copy_failure);
