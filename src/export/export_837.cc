@@ -264,10 +264,8 @@ class Rows837 : public RowSource {
         if (need_[i] == 0 || ((lines >> need_[i]) & 1) != 0) {
           layout.filled.push_back(i);
           if (carried_[i] == nullptr) layout.asked.push_back(i);
-        } else if (!layout.empty.empty() && layout.empty.back().end == i) {
-          layout.empty.back().end = i + 1;
         } else {
-          layout.empty.push_back({i, i + 1});
+          AddEmptyColumn(layout.empty, i);
         }
       }
     }

@@ -83,6 +83,16 @@ struct EmptyColumns {
   friend bool operator==(const EmptyColumns&, const EmptyColumns&) = default;
 };
 
+// Adds `column` to `stretches` (built in increasing column order): the last
+// stretch grows when the column follows it, else a stretch of its own begins.
+inline void AddEmptyColumn(std::vector<EmptyColumns>& stretches, std::uint32_t column) {
+  if (!stretches.empty() && stretches.back().end == column) {
+    stretches.back().end = column + 1;
+  } else {
+    stretches.push_back({column, column + 1});
+  }
+}
+
 // Calls `filled(begin, end)` for each stretch of the columns [0, count) that
 // lies outside `empty` (stretches in increasing order, not overlapping), in
 // order: the columns whose values have to be looked at.

@@ -468,10 +468,8 @@ class RemitRows : public RowSource {
           op.line = static_cast<std::uint32_t>(std::min<std::size_t>(LineOf(c.field), kNever));
           op.source = &c;
           layout.ops.push_back(op);
-        } else if (!layout.empty.empty() && layout.empty.back().end == at) {
-          layout.empty.back().end = at + 1;
         } else {
-          layout.empty.push_back({at, at + 1});
+          AddEmptyColumn(layout.empty, at);
         }
       }
     }
