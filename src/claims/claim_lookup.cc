@@ -1050,16 +1050,13 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
 
 void ClaimLookup::ValueInto(const BoundField& field, std::size_t claim, std::size_t occurrence,
                             std::string& out) const {
-  out.clear();
-  if (field.claim_path_ == BoundField::ClaimPath::kEmpty) return;
-  State& st = *state_;
-  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
-  if (!st.valid) return;
-  if (field.claim_path_ != BoundField::ClaimPath::kPlanned) {
-    Scanned(field, out);
+  if (field.claim_path_ == BoundField::ClaimPath::kEmpty) {
+    out.clear();
     return;
   }
-  Planned(field, out);
+  State& st = *state_;
+  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  PreparedValueInto(field, out);
 }
 
 void ClaimLookup::ValuesInto(std::span<const BoundField> fields,
@@ -1069,18 +1066,22 @@ void ClaimLookup::ValuesInto(std::span<const BoundField> fields,
   if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
   for (const std::uint32_t c : columns) {
     const BoundField& field = fields[c];
-    std::string& out = values[c];
-    if (!field.IsClaimLevel()) {
-      HeaderValueInto(field, claim, out);
-      continue;
-    }
-    out.clear();
-    if (field.claim_path_ == BoundField::ClaimPath::kEmpty || !st.valid) continue;
-    if (field.claim_path_ == BoundField::ClaimPath::kPlanned) {
-      Planned(field, out);
+    if (field.IsClaimLevel()) {
+      PreparedValueInto(field, values[c]);
     } else {
-      Scanned(field, out);
+      HeaderValueInto(field, claim, values[c]);
     }
+  }
+}
+
+// The claim-level value of the claim prepared last.
+inline void ClaimLookup::PreparedValueInto(const BoundField& field, std::string& out) const {
+  out.clear();
+  if (field.claim_path_ == BoundField::ClaimPath::kEmpty || !state_->valid) return;
+  if (field.claim_path_ == BoundField::ClaimPath::kPlanned) {
+    Planned(field, out);
+  } else {
+    Scanned(field, out);
   }
 }
 

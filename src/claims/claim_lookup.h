@@ -189,6 +189,7 @@ class ClaimLookup {
   class Scanner;
   void PrepareUnit(std::size_t claim) const;
   void Prepare(std::size_t claim, std::size_t occurrence) const;
+  void PreparedValueInto(const BoundField& field, std::string& out) const;
   void Scanned(const BoundField& field, std::string& out) const;
   void Planned(const BoundField& field, std::string& out) const;
   void Worded(const RulePlan& plan, const ResolvedField& field, std::uint32_t at,
