@@ -196,15 +196,20 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
     if (!whole_index) whole_index = BuildClaimIndex(list, 1);
     return *whole_index;
   };
-  const std::size_t interchanges = CountSegmentsOfKind("ISA", list);
-  std::size_t sets = CountSegmentsOfKind("ST", list);
+  // The bounds of the interchanges and sets, found in one pass: they count
+  // the parts and cut them.
+  std::optional<PartCuts> cuts;
+  cuts.emplace(list);
+  const std::size_t interchanges = cuts->CountedInterchanges();
+  std::size_t sets = cuts->CountedSets();
 
   if (interchanges == 1 && sets > 1) {
     if (run.view_flag == 0) {
       if (!ui.AskYesNo("Would you like to see the individual batchs?", " Multiple Set Batch File.",
                        true)) {
         list = MergeSets(list);
-        sets = CountSegmentsOfKind("ST", list);
+        cuts.emplace(list);
+        sets = cuts->CountedSets();
         whole_index.reset();
         run.view_flag = 1;
       }
@@ -295,15 +300,14 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
   };
 
   if (interchanges > 1) {
-    const PartCuts cuts(list);
     bool stop = false;
     for (std::size_t n = 1; n <= interchanges && !stop; ++n) {
-      SegmentList batch = pick_interchange(cuts, n);
+      SegmentList batch = pick_interchange(*cuts, n);
       if (batch.empty()) break;
       const std::string batch_name = base_name + "_ISA" + FormatInteger(static_cast<int64_t>(n));
-      const std::size_t batch_sets = CountSegmentsOfKind("ST", batch);
+      const PartCuts batch_cuts(batch);
+      const std::size_t batch_sets = batch_cuts.CountedSets();
       if (batch_sets > 1) {
-        const PartCuts batch_cuts(batch);
         for (std::size_t m = 1; m <= batch_sets; ++m) {
           SegmentList part = pick_set(batch_cuts, m);
           if (part.empty()) {
@@ -318,7 +322,6 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
       }
     }
   } else if (sets > 1) {
-    const PartCuts cuts(list);
     // A run with workers and no set picker cuts and indexes the next set
     // while the handler works on this one.
     const bool ahead = dialogs == nullptr && run.workers > 1;
@@ -327,7 +330,7 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
       ClaimIndex index;
     };
     auto cut = [&cuts, &set_index](std::size_t n) {
-      Cut c{cuts.Set(n), {}};
+      Cut c{cuts->Set(n), {}};
       c.index = set_index(c.part);
       return c;
     };
@@ -339,7 +342,7 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
         c = next.get();
         if (n < sets) next = std::async(std::launch::async, cut, n + 1);
       } else {
-        c.part = pick_set(cuts, n);
+        c.part = pick_set(*cuts, n);
       }
       if (c.part.empty()) break;
       if (!ahead) c.index = set_index(c.part);

@@ -23,7 +23,12 @@ std::size_t LastBefore(const std::vector<std::size_t>& numbers, std::size_t befo
 
 PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
   const std::size_t n = list.size();
+  const RecordVector& records = list.records();
   for (std::size_t i = 1; i <= n; ++i) {
+    // Only ids of two or three characters are envelope segments: the record
+    // tells most others apart without its text being read.
+    const SegmentRecord& r = records[i - 1];
+    if (r.id_begin != 255 && r.id_length != 2 && r.id_length != 3) continue;
     const std::string_view id = list.Id(i);
     if (id == "ISA") {
       isa_.push_back(i);
@@ -41,14 +46,23 @@ PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
   }
 }
 
+std::size_t PartCuts::CountedInterchanges() const {
+  return static_cast<std::size_t>(std::lower_bound(isa_.begin(), isa_.end(), list_->size()) -
+                                  isa_.begin());
+}
+
+std::size_t PartCuts::CountedSets() const {
+  return static_cast<std::size_t>(std::lower_bound(st_.begin(), st_.end(), list_->size()) -
+                                  st_.begin());
+}
+
 SegmentList PartCuts::Interchange(std::size_t k) const {
   const SegmentList& list = *list_;
   SegmentList out = list.EmptyCopy();
   if (k == 0 || k > isa_.size()) return out;
   const std::size_t first = isa_[k - 1];
   const std::size_t last = k < isa_.size() ? isa_[k] - 1 : list.size();
-  out.Reserve(last - first + 1);
-  for (std::size_t i = first; i <= last; ++i) out.AppendFrom(list, i);
+  out.AppendRange(list, first, last);
   return out;
 }
 
@@ -92,32 +106,58 @@ SegmentList PartCuts::Set(std::size_t k) const {
   if (gs != 0) out.AppendFrom(list, gs);
 
   const std::size_t range_start = out.size() + 1;
-  for (std::size_t i = first; i <= last; ++i) out.AppendFrom(list, i);
+  out.AppendRange(list, first, last);
   // The claim units renumbered from 1, once the range is copied: the records
   // of a unit then share one run of numbers (see SegmentList::AddRun).
   const std::string_view type = list.Element(first, 1);
+  const bool is835 = type.starts_with("835");
+  const bool is837 = type.starts_with("837");
+  const bool is277 = type.starts_with("277");
+  if (!is835 && !is837 && !is277) return Padded(std::move(out), ge, iea, none, room);
+  RecordVector& records = out.records();
+  // Records of one run given the same unit number get the same new run: it
+  // is made once per stretch, not once per record.
+  std::uint32_t from_run = UINT32_MAX, from_unit = 0, to_run = 0;
+  bool from_keeps_set = false;
+  auto renumber = [&](std::size_t r, std::uint32_t unit, bool keep_set) {
+    SegmentRecord& record = records[r - 1];
+    if (record.run != from_run || unit != from_unit || keep_set != from_keeps_set) {
+      from_run = record.run;
+      from_unit = unit;
+      from_keeps_set = keep_set;
+      ClaimRun run = out.Run(r);
+      if (!keep_set) run.set = unit;
+      run.file = run.interchange = unit;
+      to_run = run == out.Run(r) ? record.run : out.AddRun(run);
+    }
+    record.run = to_run;
+  };
   std::uint32_t c = 0;
   for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
-    const bool hl22 = id == "HL" && list.Element(i, 3) == "22";
-    if (type.starts_with("835")) {
+    const bool hl = id == "HL";
+    if (is835) {
       if (id == "CLP") ++c;
       out.SetLevel(r, c);
-      out.SetClaimNumbers(r, out.SetClaimNo(r), c, c);
-    } else if (type.starts_with("837")) {
-      if (hl22) ++c;
-      out.SetClaimNumbers(r, c, c, c);
-    } else if (type.starts_with("277")) {
-      if (hl22) ++c;
-      if (id == "HL") {
-        out.SetClaimNumbers(r, c, c, c);
+      renumber(r, c, true);
+    } else {
+      if (hl && list.Element(i, 3) == "22") ++c;
+      if (is837 || hl) {
+        renumber(r, c, false);
       } else {
         out.SetLevel(r, c);
-        out.SetClaimNumbers(r, out.SetClaimNo(r), c, c);
+        renumber(r, c, true);
       }
     }
   }
-  // The closing segments in the order they stand.
+  return Padded(std::move(out), ge, iea, none, room);
+}
+
+// The closing segments of a set part, in the order they stand, then the
+// empty records that pad it to `room`.
+SegmentList PartCuts::Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
+                             std::size_t room) const {
+  const SegmentList& list = *list_;
   if (ge != none && ge < iea) out.AppendFrom(list, ge);
   if (iea != none) out.AppendFrom(list, iea);
   if (ge != none && ge > iea) out.AppendFrom(list, ge);

@@ -41,11 +41,19 @@ class PartCuts {
   const SegmentList& list() const { return *list_; }
   std::size_t interchanges() const { return isa_.size(); }
   std::size_t sets() const { return st_.size(); }
+  // The interchanges and sets that begin in front of the list's last
+  // record: what CountSegmentsOfKind("ISA") and ("ST") give, from the same
+  // pass.
+  std::size_t CountedInterchanges() const;
+  std::size_t CountedSets() const;
   // What ExtractInterchange(list(), k) and ExtractSet(list(), k) give.
   SegmentList Interchange(std::size_t k) const;
   SegmentList Set(std::size_t k) const;
 
  private:
+  SegmentList Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
+                     std::size_t room) const;
+
   const SegmentList* list_;
   // Record numbers of the envelope segments, in list order.
   std::vector<std::size_t> isa_, gs_, st_, se_, ge_, iea_;

@@ -171,5 +171,116 @@ TEST(PartsTest, RecordsKeepNotesAndOffsetsWhenCopied) {
   EXPECT_EQ(copy.FieldText(5, 5), "Unexpected segment");
 }
 
+// The set part as the cut first made it, one record and one number at a
+// time: the reference the cut's copying in stretches must agree with.
+SegmentList SlowSet(const SegmentList& list, std::size_t k) {
+  const SegmentList fast = ExtractSet(list, k);
+  std::size_t st = 0, seen = 0;
+  for (std::size_t i = 1; i <= list.size() && seen < k; ++i) {
+    if (list.Id(i) == "ST" && ++seen == k) st = i;
+  }
+  SegmentList out = list.EmptyCopy();
+  if (st == 0) return out;
+  // The envelope in front of the set, copied as the fast part has it.
+  std::size_t lead = 0;
+  while (lead < fast.size() && fast.Id(lead + 1) != "ST") ++lead;
+  for (std::size_t r = 1; r <= lead; ++r) {
+    for (std::size_t i = 1; i <= list.size(); ++i) {
+      if (list.Text(i).data() == fast.Text(r).data()) {
+        out.AppendFrom(list, i);
+        break;
+      }
+    }
+  }
+  const std::size_t start = out.size() + 1;
+  std::size_t last = st;
+  while (last + 1 <= list.size() && list.Id(last) != "SE") ++last;
+  for (std::size_t i = st; i <= last; ++i) out.AppendFrom(list, i);
+  const std::string_view type = list.Element(st, 1);
+  std::uint32_t c = 0;
+  for (std::size_t i = st, r = start; i <= last; ++i, ++r) {
+    const std::string_view id = list.Id(i);
+    const bool hl22 = id == "HL" && list.Element(i, 3) == "22";
+    if (type.starts_with("835")) {
+      if (id == "CLP") ++c;
+      out.SetLevel(r, c);
+      out.SetClaimNumbers(r, out.SetClaimNo(r), c, c);
+    } else if (type.starts_with("837")) {
+      if (hl22) ++c;
+      out.SetClaimNumbers(r, c, c, c);
+    } else if (type.starts_with("277")) {
+      if (hl22) ++c;
+      if (id == "HL") {
+        out.SetClaimNumbers(r, c, c, c);
+      } else {
+        out.SetLevel(r, c);
+        out.SetClaimNumbers(r, out.SetClaimNo(r), c, c);
+      }
+    }
+  }
+  return out;
+}
+
+// Every field of the records both lists have, "i:field=text" where they differ.
+std::string Differences(const SegmentList& a, const SegmentList& b, std::size_t n) {
+  std::string out;
+  for (std::size_t i = 1; i <= n; ++i) {
+    for (int field = 1; field <= 13; ++field) {
+      if (a.FieldText(i, field) != b.FieldText(i, field)) {
+        out += std::to_string(i) + ":" + std::to_string(field) + "=" + a.FieldText(i, field) + "/" +
+               b.FieldText(i, field) + " ";
+      }
+    }
+    if (a.IdFileOffset(i) != b.IdFileOffset(i)) out += std::to_string(i) + ":id offset ";
+  }
+  return out;
+}
+
+// Two equal sets of a fixture in one interchange.
+std::string Doubled(std::string bytes, std::string_view st_text) {
+  const std::size_t st = bytes.find(st_text);
+  const std::size_t ge = bytes.find("GE*");
+  bytes.insert(ge, bytes.substr(st, ge - st));
+  return bytes;
+}
+
+TEST(PartsTest, SetsAndInterchangesCutInStretchesMatchTheRecordByRecordCopy) {
+  std::string moved = ReadFixture("837p_three_sets.x12");
+  // A blank and a line break in front of an id move it when the loader
+  // compacts the text.
+  moved.insert(moved.find("HL*", moved.find("ST*837", moved.find("ST*837") + 1)), " \r\n");
+  const std::string files[] = {ReadFixture("837p_three_sets.x12"),
+                               ReadFixture("837p_two_interchanges.x12"),
+                               Doubled(ReadFixture("835_three_claims.x12"), "ST*835"),
+                               Doubled(ReadFixture("277_status.x12"), "ST*277"), moved,
+                               // units the whole file begins at billing-provider levels
+                               Doubled(ReadFixture("837p_three_billing_providers.x12"), "ST*837")};
+  for (const std::string& bytes : files) {
+    X12File f = LoadX12Bytes(bytes);
+    f.list.SetSegmentNote(4, "Unexpected segment");
+    const PartCuts cuts(f.list);
+    EXPECT_EQ(cuts.CountedSets(), CountSegmentsOfKind("ST", f.list));
+    EXPECT_EQ(cuts.CountedInterchanges(), CountSegmentsOfKind("ISA", f.list));
+    ASSERT_GE(cuts.sets(), 2u) << bytes.substr(0, 120);
+    for (std::size_t k = 1; k <= cuts.sets(); ++k) {
+      const SegmentList fast = cuts.Set(k);
+      const SegmentList slow = SlowSet(f.list, k);
+      ASSERT_LE(slow.size(), fast.size());
+      EXPECT_EQ(Differences(fast, slow, slow.size()), "") << "set " << k;
+    }
+    for (std::size_t k = 1; k <= cuts.interchanges(); ++k) {
+      const SegmentList fast = cuts.Interchange(k);
+      SegmentList slow = f.list.EmptyCopy();
+      std::size_t seen = 0;
+      for (std::size_t i = 1; i <= f.list.size(); ++i) {
+        if (f.list.Id(i) == "ISA") ++seen;
+        if (seen == k) slow.AppendFrom(f.list, i);
+      }
+      ASSERT_EQ(fast.size(), slow.size());
+      EXPECT_EQ(Differences(fast, slow, slow.size()), "") << "interchange " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ardentix::x12

@@ -265,6 +265,40 @@ void SegmentList::AppendFrom(const SegmentList& source, std::size_t i) {
   }
 }
 
+void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std::size_t last) {
+  if (first < 1 || last > source.size() || first > last ||
+      (buffer_ != source.buffer_ && !(records_.empty() && !buffer_))) {
+    for (std::size_t i = first; i <= last; ++i) AppendFrom(source, i);
+    return;
+  }
+  if (!buffer_) {
+    buffer_ = source.buffer_;
+    delimiters_ = source.delimiters_;
+  }
+  const std::size_t before = records_.size();
+  records_.reserve(before + (last - first + 1));
+  // Records of one run share it here too: the run is added once per stretch.
+  std::uint32_t from_run = UINT32_MAX, to_run = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    SegmentRecord r = source.records_[i - 1];
+    if (r.run != from_run) {
+      from_run = r.run;
+      to_run = AddRun(source.runs_[r.run]);
+    }
+    r.run = to_run;
+    if (r.note != 0) {
+      notes_.push_back(source.notes_[r.note - 1]);
+      r.note = static_cast<std::uint32_t>(notes_.size());
+    }
+    records_.push_back(r);
+  }
+  auto it = std::lower_bound(source.moved_ids_.begin(), source.moved_ids_.end(),
+                             std::make_pair(static_cast<std::uint32_t>(first), std::uint64_t{0}));
+  for (; it != source.moved_ids_.end() && it->first <= last; ++it) {
+    SetIdFileOffset(before + (it->first - first) + 1, it->second);
+  }
+}
+
 void SegmentList::SetIdFileOffset(std::size_t i, std::uint64_t offset) {
   const auto key = static_cast<std::uint32_t>(i);
   auto it =

@@ -265,6 +265,8 @@ class SegmentList {
   // `source` must share this list's buffer; an empty list without a buffer
   // adopts the source's buffer and delimiters.
   void AppendFrom(const SegmentList& source, std::size_t i);
+  // AppendFrom for records first..last of `source`, in one go.
+  void AppendRange(const SegmentList& source, std::size_t first, std::size_t last);
   // Appends a record whose every field is empty.
   void AppendEmpty() { records_.emplace_back(); }
 
