@@ -14,6 +14,9 @@ namespace ardentix {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+// Bytes added in pieces at least this large (the rows formatted apart) go
+// to the file from where they stand instead of being copied into the buffer.
+constexpr std::size_t kDirectWrite = 64 << 10;
 
 }  // namespace
 
@@ -197,8 +200,8 @@ char* WriterFile::Room(std::size_t size) {
 
 bool WriterFile::Append(std::string_view bytes) {
   if (fd_ < 0 && !memory_) return Fail("write", EBADF);
-  if (bytes.size() > kBufferSize && !memory_) {
-    // Larger than a buffer: straight to the file.
+  if (bytes.size() >= kDirectWrite && !memory_) {
+    // A large piece: straight to the file, after what the buffer holds.
     return Flush() && WriteAll(bytes.data(), bytes.size());
   }
   char* room = Room(bytes.size());

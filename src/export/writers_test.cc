@@ -286,9 +286,17 @@ TEST(Writers, RowsFormattedApartAddUpToTheRowsWritten) {
   const auto columns = Columns({{"A", 4}, {"B", 6}, {"C", 3}});
   // Blank rows first (a joined part leaves them and its first line out).
   const std::vector<std::vector<std::string>> rows = {
-      {"", "", ""},    {"  ", "", ""},          {"x,y", "<b>", "\x01"}, {"", "", ""},
-      {"1", "2", "3"}, {"long value", "", "c"}, {"z", "\"q\"", ""}};
-  // The runs of rows formatted apart: rows [0, 2), [2, 3), [3, 3), [3, 7).
+      {"", "", ""},
+      {"  ", "", ""},
+      {"x,y", "<b>", "\x01"},
+      {"", "", ""},
+      {"1", "2", "3"},
+      {"long value", "", "c"},
+      {"z", "\"q\"", ""},
+      // A run this large goes to the file from where it stands, after the
+      // rows buffered before it.
+      {std::string(70000, 'v'), "", ""}};
+  // The runs of rows formatted apart: rows [0, 2), [2, 3), [3, 3), [3, 8).
   const std::vector<std::size_t> cuts = {0, 2, 3, 3, rows.size()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
