@@ -158,6 +158,14 @@ if [ -x "$build/bench/create_bench" ]; then
   done
 fi
 
+# --- the block cutter alone on the 1 GB file (the driver's reader thread
+# cuts blocks beside their export): its processor time against the plain
+# pass's --------------------------------------------------------------------
+if [ -x "$build/bench/block_cut_bench" ]; then
+  echo "-- block cutter, one 837P file of 1024 MB in blocks of 32 MB"
+  "$build/bench/block_cut_bench" "$(input 837p 1024)" --repeat 1
+fi
+
 # --- block reading (FILEREADBLOCK=): XML of one 837P file of 5 MB and of
 # 20 MB in blocks of 1,000 and of 50,000 bytes. The time must grow with the
 # file, not with the number of blocks (about 4 times for 4 times the bytes).

@@ -1,5 +1,11 @@
 #include "parse/blocks.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -23,7 +29,9 @@ bool IsAlnum(char c) {
 }
 
 // Reads the file chunk by chunk and hands out one segment (with its
-// terminator and the line breaks in front of it) at a time.
+// terminator and the line breaks in front of it) at a time. The terminators
+// of each chunk are found together, sixteen bytes at a step, so that a
+// segment costs a few steps rather than a search of its own.
 class SegmentReader {
  public:
   SegmentReader(fs::path file, std::uint64_t size, const x12::X12Delimiters& delimiters)
@@ -32,8 +40,8 @@ class SegmentReader {
   // The next segment; it stays valid until the next call.
   bool Next(std::string_view& segment, std::uint64_t& offset) {
     for (;;) {
-      const std::size_t t = buffer_.find(delimiters_.terminator, cursor_);
-      if (t != std::string::npos) {
+      if (next_term_ < terms_count_) {
+        const std::size_t t = terms_[next_term_++];
         segment = std::string_view(buffer_).substr(cursor_, t + 1 - cursor_);
         offset = buffer_offset_ + cursor_;
         cursor_ = t + 1;
@@ -56,6 +64,7 @@ class SegmentReader {
     buffer_.erase(0, cursor_);
     buffer_offset_ += cursor_;
     cursor_ = 0;
+    const std::size_t scanned = buffer_.size();  // the kept bytes hold no terminator
     const std::string chunk = x12::BlockRead(file_, delimiters_, read_, kChunk, 2);
     if (chunk.empty()) {
       failed_ = true;
@@ -63,7 +72,49 @@ class SegmentReader {
     }
     buffer_.append(chunk);
     read_ += chunk.size();
+    FindTerminators(scanned);
     return true;
+  }
+
+  // The positions of the terminators in buffer_ from `from` on, found 64
+  // bytes at a step.
+  void FindTerminators(std::size_t from) {
+    next_term_ = 0;
+    const char* const data = buffer_.data();
+    const std::size_t size = buffer_.size();
+    const char term = delimiters_.terminator;
+    // Room for a terminator in every byte would be wasteful: the list grows
+    // by a block's worth when it is short of one.
+    std::size_t count = 0;
+    auto room = [&] {
+      if (terms_.size() < count + 64) terms_.resize(std::max(2 * terms_.size(), count + 64));
+    };
+    std::size_t at = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(term);
+    for (; at + 64 <= size; at += 64) {
+      std::uint64_t found = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * k));
+        found |= static_cast<std::uint64_t>(
+                     static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
+                 << (16 * k);
+      }
+      if (found == 0) continue;
+      room();
+      std::size_t* out = terms_.data() + count;
+      for (; found != 0; found &= found - 1) {
+        *out++ = at + static_cast<std::size_t>(__builtin_ctzll(found));
+      }
+      count = static_cast<std::size_t>(out - terms_.data());
+    }
+#endif
+    for (; at < size; ++at) {
+      if (data[at] != term) continue;
+      room();
+      terms_[count++] = at;
+    }
+    terms_count_ = count;
   }
 
   fs::path file_;
@@ -71,6 +122,11 @@ class SegmentReader {
   x12::X12Delimiters delimiters_;
   std::string buffer_;
   std::size_t cursor_ = 0;
+  // Terminator positions in buffer_ from cursor_ on: the first terms_count_
+  // entries of terms_.
+  std::vector<std::size_t> terms_;
+  std::size_t terms_count_ = 0;
+  std::size_t next_term_ = 0;
   std::uint64_t buffer_offset_ = 0;
   std::uint64_t read_ = 0;
   bool failed_ = false;
@@ -112,9 +168,22 @@ Kind KindOf(std::string_view id) {
   return Kind::kOther;
 }
 
-// The kind of a segment, told once without copying its id.
+// The kind of a segment, told once without copying its id. Every kind
+// begins with G, H, I or S: a segment whose first letter is another one is
+// told by that letter alone.
 Kind KindOfSegment(std::string_view segment, char separator, char terminator) {
-  return KindOf(Element(segment, separator, terminator, 0));
+  std::size_t at = 0;
+  while (at < segment.size() && !IsAlnum(segment[at])) ++at;
+  if (at == segment.size()) return Kind::kOther;
+  switch (segment[at] | 0x20) {  // lower case
+    case 'g':
+    case 'h':
+    case 'i':
+    case 's':
+      return KindOf(Element(segment, separator, terminator, 0));
+    default:
+      return Kind::kOther;
+  }
 }
 
 // The HL level code that opens a claim unit of an 837 set, as the loader
@@ -128,42 +197,53 @@ std::string_view UnitLevel(std::uint64_t billing, std::uint64_t subscribers) {
 // What the loader of the whole file would count before numbering its claim
 // units, and the sets of each interchange (a set alone in its interchange is
 // numbered over the whole list; the sets of an interchange with several are
-// exported as parts renumbered at their subscriber levels).
-struct WholeFileUnits {
-  std::uint64_t billing = 0, subscribers = 0;
-  std::vector<std::uint64_t> sets;  // per interchange, in file order
+// exported as parts renumbered at their subscriber levels). The file is read
+// for it ahead of the cutter, only as far as a question needs: a second set
+// in an interchange settles its level at once, while a set alone in its
+// interchange needs the counts of the whole file.
+class WholeFileUnits {
+ public:
+  WholeFileUnits(const fs::path& file, std::uint64_t size, const x12::X12Delimiters& delimiters)
+      : reader_(file, size, delimiters), sep_(delimiters.element), term_(delimiters.terminator) {}
 
   // The level that opens the units of a set of interchange `n` (from 0) in
   // the whole file.
-  std::string_view OpeningLevel(std::size_t n) const {
-    if (n < sets.size() && sets[n] > 1) return "22";
-    return UnitLevel(billing, subscribers);
+  std::string_view OpeningLevel(std::size_t n) {
+    while (!done_ && !(n < sets_.size() && sets_[n] > 1) && n + 1 >= sets_.size()) Step();
+    if (n < sets_.size() && sets_[n] > 1) return "22";
+    while (!done_) Step();
+    return UnitLevel(billing_, subscribers_);
   }
-};
+  bool failed() const { return reader_.failed(); }
 
-// Counts what the loader of the whole file would count, in one read of the
-// file. False when the file could not be read.
-bool CountUnits(const fs::path& file, std::uint64_t size, const x12::X12Delimiters& delimiters,
-                WholeFileUnits& units) {
-  const char sep = delimiters.element, term = delimiters.terminator;
-  SegmentReader reader(file, size, delimiters);
-  std::string_view segment;
-  std::uint64_t offset = 0;
-  while (reader.Next(segment, offset)) {
-    const Kind id = KindOfSegment(segment, sep, term);
+ private:
+  // Reads one more segment.
+  void Step() {
+    std::string_view segment;
+    std::uint64_t offset = 0;
+    if (!reader_.Next(segment, offset)) {
+      done_ = true;
+      return;
+    }
+    const Kind id = KindOfSegment(segment, sep_, term_);
     if (id == Kind::kIsa) {
-      units.sets.push_back(0);
+      sets_.push_back(0);
     } else if (id == Kind::kSt) {
-      if (units.sets.empty()) units.sets.push_back(0);
-      ++units.sets.back();
+      if (sets_.empty()) sets_.push_back(0);
+      ++sets_.back();
     } else if (id == Kind::kHl) {
-      const std::string_view level = Element(segment, sep, term, 3);
-      if (LooseEquals(level, "20")) ++units.billing;
-      if (LooseEquals(level, "22")) ++units.subscribers;
+      const std::string_view level = Element(segment, sep_, term_, 3);
+      if (LooseEquals(level, "20")) ++billing_;
+      if (LooseEquals(level, "22")) ++subscribers_;
     }
   }
-  return !reader.failed();
-}
+
+  SegmentReader reader_;
+  char sep_, term_;
+  bool done_ = false;
+  std::uint64_t billing_ = 0, subscribers_ = 0;
+  std::vector<std::uint64_t> sets_;  // per interchange, in file order
+};
 
 }  // namespace
 
@@ -184,10 +264,10 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
   const char sep = detected.delimiters.element;
   const char term = detected.delimiters.terminator;
 
-  // A first pass counts what decides where the claim units of the whole
-  // file begin, so that blocks are cut only where a unit begins.
-  WholeFileUnits whole;
-  if (!CountUnits(file, size, detected.delimiters, whole)) return false;
+  // What decides where the claim units of the whole file begin, read ahead
+  // of the cut as far as needed, so that blocks are cut only where a unit
+  // begins.
+  WholeFileUnits whole(file, size, detected.delimiters);
 
   // The headers the next block may need, with their segment counts and the
   // control numbers of the envelopes they open.
@@ -431,7 +511,7 @@ bool ForEachBlock(const fs::path& file, const BlockSettings& settings,
       emit(true);
     }
   }
-  return !reader.failed();
+  return !reader.failed() && !whole.failed();
 }
 
 }  // namespace ardentix::parse

@@ -8,7 +8,8 @@
 // interchange of a file with several billing-provider levels and as many
 // subscriber levels. A unit runs up to the next one, so a billing-provider
 // level in front of a subscriber stays with the unit before it, as in the
-// whole file; a first pass over the file counts those levels. A block is
+// whole file; the file is read ahead of the cut for those levels (to the
+// end only for a set alone in its interchange). A block is
 // closed only once it holds a unit (a subscriber level of the set it ends
 // in, or a whole set of another kind) and, when it holds one set, once its
 // own levels make the loader number its units as the whole file's; the last

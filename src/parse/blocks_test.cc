@@ -99,14 +99,15 @@ TEST(Blocks, EveryClaimLandsInExactlyOneBlockWithItsHeaders) {
   }
 }
 
-// The claim units of an X12 text as the loader numbers them: the segments of
-// each unit, without the envelope trailers (a block closes its own).
+// The claim units of an X12 text as the loader numbers them over the file:
+// the segments of each unit, without the envelope trailers (a block closes
+// its own).
 std::vector<std::string> Units(std::string_view text) {
   const x12::X12File f = x12::LoadX12Bytes(text);
   std::vector<std::string> units;
   for (std::size_t c = 1; c <= f.index.size(); ++c) {
     std::string unit;
-    for (std::size_t r = f.index[c]; r >= 1 && r < f.list.size() && f.list.SetClaimNo(r) == c;
+    for (std::size_t r = f.index[c]; r >= 1 && r < f.list.size() && f.list.FileClaimNo(r) == c;
          ++r) {
       const std::string_view id = f.list.Id(r);
       if (id == "SE" || id == "GE" || id == "IEA") continue;
@@ -139,8 +140,14 @@ TEST(Blocks, BlocksHoldTheClaimUnitsOfTheWholeFile) {
   ASSERT_TRUE(WriteWholeFile(units_at_billing, single));
   ASSERT_EQ(Units(single).size(), 4u);
   ASSERT_NE(Units(single)[0].find("HL*1**20"), std::string::npos) << "units begin at HL 20";
+  // That interchange followed by the sample: alone it would begin its units
+  // at HL 20, but the counts of the whole file begin them at HL 22, which
+  // the cut knows only once it has read to the end.
+  const fs::path units_decided_later = folder.path() / "decided_later.x12";
+  ASSERT_TRUE(WriteWholeFile(units_decided_later, single + sample));
+  ASSERT_TRUE(Units(single + sample)[0].starts_with("HL*2*1*22")) << "units begin at HL 22";
 
-  for (const fs::path& file : {Fixture("sample837p.x12"), units_at_billing}) {
+  for (const fs::path& file : {Fixture("sample837p.x12"), units_at_billing, units_decided_later}) {
     const std::string whole = ReadWholeFile(file).value();
     for (std::uint64_t size : {1, 200, 700}) {
       const std::vector<std::string> blocks = Blocks(file, {size, 0, 0});
