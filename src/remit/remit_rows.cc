@@ -90,13 +90,15 @@ class SlotTable {
   // A pass over a range, record by record: Begin, then Match for each
   // record in order (`packed`: its id packed; `claim_level`: it stands in
   // front of the claim's first SVC), then Finish, which splits the segments
-  // found. found[0, size()) receives the segment of each slot.
-  void Begin(Found* found) {
+  // found. found[0, size()) receives the segment of each slot; `seen`
+  // counts the pass's records of each id at the claim level (the table
+  // itself does not change, so that threads share it).
+  void Begin(Found* found, std::vector<std::size_t>& seen) const {
     for (std::size_t s = 0; s < slots_.size(); ++s) found[s].record = 0;
-    seen_.assign(groups_.size(), 0);
+    seen.assign(groups_.size(), 0);
   }
   void Match(const x12::SegmentList& list, std::size_t i, std::uint32_t packed, bool claim_level,
-             Found* found) {
+             Found* found, std::vector<std::size_t>& seen) const {
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       const Group& group = groups_[g];
       if (group.packed != packed) continue;
@@ -104,8 +106,8 @@ class SlotTable {
       for (const std::uint16_t s : group.any) {
         if (found[s].record == 0) found[s].record = record;
       }
-      if (claim_level && seen_[g] < group.by_occurrence.size()) {
-        const std::uint16_t s = group.by_occurrence[seen_[g]++];
+      if (claim_level && seen[g] < group.by_occurrence.size()) {
+        const std::uint16_t s = group.by_occurrence[seen[g]++];
         if (s != kNoSlot) found[s].record = record;
       }
       if (!group.wanted.empty()) {
@@ -195,7 +197,6 @@ class SlotTable {
   };
   std::vector<Entry> slots_;
   std::vector<Group> groups_;
-  std::vector<std::size_t> seen_;  // Scan: records of each group at the claim level so far
 };
 
 // The fields of `names`. The parts of a large file are exported one after
@@ -256,30 +257,42 @@ struct Layout {
   std::vector<EmptyColumns> empty;
 };
 
+// What the rows of a part bind once and the slices of the part share: the
+// names, their columns and the slots the columns read.
+struct Binding {
+  std::vector<std::string> names;
+  std::vector<Column> columns;
+  SlotTable claim_slots, line_slots;
+  std::size_t max_line = 0;  // the last line a line column reads
+  std::uint32_t max_need = 0;
+};
+
 class RemitRows : public RowSource {
  public:
   RemitRows(const ExportPart& part, const RowRequest& request)
       : lookup_(std::make_shared<const RemitLookup>(part.list)),
-        names_(request.names),
         service_lines_(request.service_lines && request.format == ExportFormat::kCsv),
         trace_(request.trace) {
     const bool use_spec = !service_lines_ && (request.format == ExportFormat::kCsv ||
                                               request.format == ExportFormat::kXml);
-    const std::vector<RemitField>& fields = ResolvedNames(names_);
-    columns_.reserve(names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      const std::string& name = names_[i];
+    auto binding = std::make_shared<Binding>();
+    binding->names = request.names;
+    const std::vector<RemitField>& fields = ResolvedNames(binding->names);
+    binding->columns.reserve(binding->names.size());
+    for (std::size_t i = 0; i < binding->names.size(); ++i) {
+      const std::string& name = binding->names[i];
       Column c;
       c.field = fields[i];
       if (use_spec) c.spec = x12::ParseSpecValue(name, part.spec, part.transaction_type);
-      Bind(c);
-      if (c.need != kNever) max_need_ = std::max(max_need_, c.need);
-      if (c.way == Way::kLineSlot) max_line_ = std::max(max_line_, LineOf(c.field));
-      columns_.push_back(std::move(c));
+      Bind(c, *binding);
+      if (c.need != kNever) binding->max_need = std::max(binding->max_need, c.need);
+      if (c.way == Way::kLineSlot) binding->max_line = std::max(binding->max_line, LineOf(c.field));
+      binding->columns.push_back(std::move(c));
     }
-    claim_found_.resize(claim_slots_.size());
     // With SL a row reads the line it stands for.
-    if (service_lines_) max_line_ = std::numeric_limits<std::size_t>::max();
+    if (service_lines_) binding->max_line = std::numeric_limits<std::size_t>::max();
+    binding_ = std::move(binding);
+    claim_found_.resize(binding_->claim_slots.size());
     if (request.format == ExportFormat::kCsv && !TrimBlanks(request.filter_field).empty()) {
       filter_ = ResolveRemitField(request.filter_field);
       filter_field_ = request.filter_field;
@@ -289,21 +302,16 @@ class RemitRows : public RowSource {
   }
 
   // Claim payments `first` to `last` of `whole`'s part, read with its
-  // lookup and bindings (the rows' layouts are made again, as their steps
-  // point into the columns).
+  // lookup and bindings (the rows' layouts are made again: they are cheap,
+  // and a slice's rows are made on a thread of their own).
   RemitRows(const RemitRows& whole, std::size_t first, std::size_t last)
       : lookup_(whole.lookup_),
-        names_(whole.names_),
-        columns_(whole.columns_),
+        binding_(whole.binding_),
         service_lines_(whole.service_lines_),
         trace_(nullptr),
         n_(std::min(first > 0 ? first - 1 : 0, last)),
         last_(std::min(last, whole.last_)),
-        claim_slots_(whole.claim_slots_),
-        line_slots_(whole.line_slots_),
-        claim_found_(whole.claim_found_.size()),
-        max_line_(whole.max_line_),
-        max_need_(whole.max_need_) {}
+        claim_found_(whole.claim_found_.size()) {}
 
   bool Next(ExportRow& row) override {
     while (line_ >= lines_) {
@@ -316,7 +324,7 @@ class RemitRows : public RowSource {
       claim_scanned_ = false;
     }
     ++line_;
-    const std::size_t count = columns_.size();
+    const std::size_t count = binding_->columns.size();
     // The values of columns this row does not fill stay empty from row to
     // row: only those the last row filled are cleared.
     if (&row != last_row_ || row.values.size() != count) {
@@ -365,7 +373,7 @@ class RemitRows : public RowSource {
           if (line > claim_lines) {
             value.clear();
           } else {
-            Read(line_found_[line * line_slots_.size() + op.slot], op, value);
+            Read(line_found_[line * binding_->line_slots.size() + op.slot], op, value);
           }
           break;
         }
@@ -382,7 +390,7 @@ class RemitRows : public RowSource {
     if (trace_ && !trace_->full()) {
       trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
       for (std::size_t i = 0; i < count && !trace_->full(); ++i) {
-        trace_->Line(" - " + names_[i] + "->" + " -> Value=" + row.values[i]);
+        trace_->Line(" - " + binding_->names[i] + "->" + " -> Value=" + row.values[i]);
       }
     }
     return true;
@@ -419,7 +427,7 @@ class RemitRows : public RowSource {
   }
 
   // Where the column's value comes from, and how many lines it needs.
-  void Bind(Column& c) {
+  void Bind(Column& c, Binding& binding) const {
     const RemitField& f = c.field;
     const bool element = (f.kind == RemitKind::kElement || f.kind == RemitKind::kDescribed) &&
                          f.then.empty() && PackId(f.id) != 0;
@@ -431,14 +439,16 @@ class RemitRows : public RowSource {
       case RemitScope::kClaim:
         c.way = element ? Way::kClaimSlot : Way::kChain;
         if (c.way == Way::kClaimSlot)
-          c.slot = claim_slots_.Slot(f.id, f.qualifiers, f.occurrence, f.element);
+          c.slot = binding.claim_slots.Slot(f.id, f.qualifiers, f.occurrence, f.element);
         return;
       case RemitScope::kHeader:
         c.way = Way::kChain;
         return;
       case RemitScope::kLine:
         c.way = element && f.cas == 0 ? Way::kLineSlot : Way::kChain;
-        if (c.way == Way::kLineSlot) c.slot = line_slots_.Slot(f.id, f.qualifiers, 0, f.element);
+        if (c.way == Way::kLineSlot) {
+          c.slot = binding.line_slots.Slot(f.id, f.qualifiers, 0, f.element);
+        }
         // Without SL a line column of a claim with fewer lines is empty
         // (but for its ParseSpecValue).
         if (!service_lines_ && c.spec.empty()) {
@@ -449,13 +459,13 @@ class RemitRows : public RowSource {
   }
 
   const Layout& LayoutFor(std::size_t lines) {
-    const auto key = static_cast<std::uint32_t>(std::min<std::size_t>(lines, max_need_));
+    const auto key = static_cast<std::uint32_t>(std::min<std::size_t>(lines, binding_->max_need));
     const auto [it, added] = layouts_.try_emplace(key);
     Layout& layout = it->second;
     if (added) {
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
+      for (std::size_t i = 0; i < binding_->columns.size(); ++i) {
         const auto at = static_cast<std::uint32_t>(i);
-        const Column& c = columns_[i];
+        const Column& c = binding_->columns[i];
         if (c.need <= key) {
           Op op;
           op.column = at;
@@ -480,28 +490,31 @@ class RemitRows : public RowSource {
   // lines (up to the last line a column reads) in one pass over the claim.
   void ScanClaim() {
     static const std::uint32_t kSvc = PackId("SVC");
-    if (claim_slots_.size() == 0 && line_slots_.size() == 0) return;
+    const SlotTable& claim_slots = binding_->claim_slots;
+    const SlotTable& line_slots = binding_->line_slots;
+    if (claim_slots.size() == 0 && line_slots.size() == 0) return;
     const x12::SegmentList& list = lookup_->list();
-    const std::size_t slots = line_slots_.size();
-    const std::size_t lines = slots == 0 ? 0 : std::min(lookup_->ServiceLineCount(n_), max_line_);
+    const std::size_t slots = line_slots.size();
+    const std::size_t lines =
+        slots == 0 ? 0 : std::min(lookup_->ServiceLineCount(n_), binding_->max_line);
     if (line_found_.size() < (lines + 1) * slots) line_found_.resize((lines + 1) * slots);
-    claim_slots_.Begin(claim_found_.data());
+    claim_slots.Begin(claim_found_.data(), claim_seen_);
     std::size_t line = 0;
     Found* in_line = nullptr;  // the slots of the line the records belong to
     const Records claim = lookup_->Claim(n_);
     for (std::size_t i = claim.begin; i < claim.end; ++i) {
       const std::uint32_t packed = PackId(list.Id(i));
       if (packed == kSvc) {
-        if (in_line != nullptr) line_slots_.Finish(list, in_line);
+        if (in_line != nullptr) line_slots.Finish(list, in_line);
         ++line;
         in_line = line <= lines ? line_found_.data() + line * slots : nullptr;
-        if (in_line != nullptr) line_slots_.Begin(in_line);
+        if (in_line != nullptr) line_slots.Begin(in_line, line_seen_);
       }
-      claim_slots_.Match(list, i, packed, line == 0, claim_found_.data());
-      if (in_line != nullptr) line_slots_.Match(list, i, packed, false, in_line);
+      claim_slots.Match(list, i, packed, line == 0, claim_found_.data(), claim_seen_);
+      if (in_line != nullptr) line_slots.Match(list, i, packed, false, in_line, line_seen_);
     }
-    if (in_line != nullptr) line_slots_.Finish(list, in_line);
-    claim_slots_.Finish(list, claim_found_.data());
+    if (in_line != nullptr) line_slots.Finish(list, in_line);
+    claim_slots.Finish(list, claim_found_.data());
   }
 
   // The claim value, else the header value, else the service-line value.
@@ -540,8 +553,7 @@ class RemitRows : public RowSource {
   }
 
   std::shared_ptr<const RemitLookup> lookup_;  // shared by the slices of the part
-  std::vector<std::string> names_;
-  std::vector<Column> columns_;
+  std::shared_ptr<const Binding> binding_;     // shared by the slices of the part
   bool service_lines_ = false;
   ExportTrace* trace_;
   bool filtering_ = false;
@@ -550,12 +562,10 @@ class RemitRows : public RowSource {
   std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
   std::size_t last_ = lookup_->ClaimCount();  // the last claim payment of the rows
 
-  SlotTable claim_slots_, line_slots_;
-  std::vector<Found> claim_found_;  // the claim slots of claim n_
+  std::vector<Found> claim_found_;                   // the claim slots of claim n_
+  std::vector<std::size_t> claim_seen_, line_seen_;  // the slot tables' counts of a pass
   bool claim_scanned_ = false;
   std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
-  std::size_t max_line_ = 0;       // the last line a line column reads
-  std::uint32_t max_need_ = 0;
   std::unordered_map<std::uint32_t, Layout> layouts_;
   const ExportRow* last_row_ = nullptr;
   const Layout* last_layout_ = nullptr;
