@@ -4,6 +4,7 @@
 // so that a line always has its columns.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "export/writer_file.h"
@@ -72,7 +73,22 @@ class CsvWriter : public OutputWriter {
 // the value keeps its length.
 char* CsvWriter::PutValue(char* out, std::string_view value) {
   if (separator_.size() == 1) {
-    for (const char c : value) *out++ = byte_as_[static_cast<unsigned char>(c)];
+    // Eight bytes at a step while none of them is a control byte or the
+    // separator; the rest one at a time through the table.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    const std::uint64_t separator = kOnes * static_cast<unsigned char>(separator_[0]);
+    const char* at = value.data();
+    const char* const end = at + value.size();
+    for (; end - at >= 8; at += 8, out += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      const std::uint64_t same = word ^ separator;
+      const std::uint64_t marks =
+          ((word - kOnes * 32) & ~word & kHighs) | ((same - kOnes) & ~same & kHighs);
+      if (marks != 0) break;
+      std::memcpy(out, &word, 8);
+    }
+    for (; at < end; ++at) *out++ = byte_as_[static_cast<unsigned char>(*at)];
     return out;
   }
   scratch_.assign(value);

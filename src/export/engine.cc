@@ -199,8 +199,13 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
 using Cleaners = std::array<Cleaner, kValueSteps>;
 
 // Cleans a row's values in place, each with the cleaner of the step that
-// gave it; the stretches the source knows to be empty are not looked at.
+// gave it; the stretches the source knows to be empty are not looked at,
+// and a row whose every step keeps its values as they are is not looked at.
 void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
+  if (std::all_of(cleaner_of.begin(), cleaner_of.end(),
+                  [](Cleaner c) { return c == Cleaner::kRaw; })) {
+    return;
+  }
   const std::size_t count = row.values.size();
   const std::size_t stepped = std::min(count, row.steps.size());
   ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {

@@ -151,6 +151,35 @@ TEST(CsvWriter, AColumnLimitCutsEveryLineAndEndsItWithOneSeparator) {
   EXPECT_EQ(ReadBytes(dir / "x.csv"), "SUBLNAME,SUBFNAME,\r\n1,2,\r\n");
 }
 
+// Every control byte and the separator become a blank wherever they stand
+// in a value (long values are copied eight bytes at a step), for separators
+// of one byte of every kind.
+TEST(CsvWriter, ValuesAreBlankedWhereverTheSeparatorOrAControlByteStands) {
+  for (const std::string separator : {",", "|", "\t", "A", "\x80"}) {
+    std::vector<std::vector<std::string>> rows;
+    std::string expected;
+    for (const char odd : {separator[0], '\x01', '\x1f', '\r', ' ', '\x7f', '\xff'}) {
+      for (std::size_t at = 0; at < 19; ++at) {
+        std::string value = "abcdefghijklmnopqrs";
+        value[at] = odd;
+        rows.push_back({value, "x"});
+        // The slow reference: byte by byte.
+        std::string blanked = value;
+        for (char& c : blanked) {
+          if (static_cast<unsigned char>(c) < 32 || c == separator[0]) c = ' ';
+        }
+        expected += blanked + separator + "x\r\n";
+      }
+    }
+    TempDir dir;
+    WriterOptions o;
+    o.separator = separator;
+    ASSERT_TRUE(
+        Export(*MakeOutputWriter("A"), dir / "x.csv", Columns({{"A", 1}, {"B", 1}}), rows, o));
+    EXPECT_EQ(ReadBytes(dir / "x.csv"), expected) << "separator " << int(separator[0]);
+  }
+}
+
 TEST(CsvWriter, EmptyOutputAndEmptyNames) {
   TempDir dir;
   ASSERT_TRUE(Export(*MakeOutputWriter("A"), dir / "empty.csv", kColumns, {}, {}));
