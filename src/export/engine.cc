@@ -539,7 +539,7 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
     outcome.target = writer->target();
   }
 
-  const std::size_t units = family.UnitCount(part);
+  const std::size_t units = request.units > 0 ? request.units : family.UnitCount(part);
   log.push_back(" File Type = " + part.transaction_type + " ");
   log.push_back(" Claim Count = " + FormatInteger(static_cast<std::int64_t>(units)));
   log.insert(log.end(), check.notes.begin(), check.notes.end());

@@ -283,6 +283,9 @@ struct ExportRequest {
   std::string dialog_folder;
   FieldList fields;
   std::string header_switch;  // "HO" or empty
+  // The family's UnitCount of the part when the caller has counted it (a
+  // pass over the part's records); 0: the engine counts.
+  std::size_t units = 0;
 };
 
 struct ExportOutcome {

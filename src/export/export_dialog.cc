@@ -39,6 +39,7 @@ ExportOutcome RunEngine(const FieldSelection& s) {
   request.dialog_folder = s.request.dialog_folder;
   request.fields = s.fields;
   request.header_switch = s.header_switch;
+  request.units = s.result.units;
   return ExportEngine(*s.run, *s.family, *s.part, request);
 }
 
