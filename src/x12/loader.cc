@@ -753,7 +753,8 @@ class RecordBuilder {
     SegmentRecord rec;
     rec.pos_lo = static_cast<std::uint32_t>(s);
     rec.pos_hi = static_cast<std::uint8_t>(static_cast<std::uint64_t>(s) >> 32);
-    rec.length = static_cast<std::uint32_t>(std::min<std::size_t>(len, UINT32_MAX));
+    const bool long_text = len >= SegmentRecord::kLong;
+    rec.length = long_text ? SegmentRecord::kLong : static_cast<std::uint16_t>(len);
     std::size_t lead = 0;
     while (lead < len && text[lead] == ' ') ++lead;
     if (sep != kNoPosition) {
@@ -772,9 +773,9 @@ class RecordBuilder {
       const int level = LevelOf(id);
       if (level >= 0) {
         current_level_ = level;
-        rec.level = static_cast<std::uint32_t>(level) + 1;
+        rec.level = static_cast<std::uint16_t>(level + 1);
       } else if (level == kLevelCurrent) {
-        rec.level = static_cast<std::uint32_t>(current_level_) + 1;
+        rec.level = static_cast<std::uint16_t>(current_level_ + 1);
       }
       std::string_view h3;
       if (IdBegins(id, "HL")) {
@@ -790,6 +791,7 @@ class RecordBuilder {
     const LabelDecision decision = patterns_.Decide(std::string_view(text + lead, len - lead));
     if (decision.rule != LabelRule::kNone) Label(rec, decision);
     records_.push_back(rec);
+    if (long_text) list_.SetLength(records_.size(), len);
   }
 
   // Claim-unit numbers, counted as the records come. 837 units are counted

@@ -198,7 +198,7 @@ SegmentList MergeSets(const SegmentList& list) {
   }
   if (!out.empty()) {
     // The last selected record (normally the GE) gives way to an empty record.
-    out.records().back() = SegmentRecord{};
+    out.ClearRecord(out.size());
   }
   return out;
 }

@@ -171,6 +171,61 @@ TEST(PartsTest, RecordsKeepNotesAndOffsetsWhenCopied) {
   EXPECT_EQ(copy.FieldText(5, 5), "Unexpected segment");
 }
 
+std::string Doubled(std::string bytes, std::string_view st_text);
+
+// What a record keeps beside it in the list (a text of 64 KB or more, a
+// level of 65,535 or more, notes) reads the same after every copy, and
+// goes when the record is changed back or emptied.
+TEST(PartsTest, LongTextsLargeLevelsAndNotesSurviveCopies) {
+  const std::string note_text(70000, 'N');
+  std::string bytes = ReadFixture("835_three_claims.x12");
+  // A long segment in the second claim, and seventy thousand claims more in
+  // the set: their claim numbers, the 835 part's levels, pass 65,534.
+  std::string more;
+  for (int k = 0; k < 70000; ++k) more += "CLP*X" + std::to_string(k) + "*1*1*1~";
+  const std::size_t se = bytes.find("SE*");
+  bytes.insert(se, more);
+  bytes.insert(bytes.find("CLP*", bytes.find("CLP*") + 1), "NTE*ADD*" + note_text + "~");
+  bytes = Doubled(bytes, "ST*835");
+  X12File f = LoadX12Bytes(bytes);
+  const SegmentList& list = f.list;
+  std::size_t nte = 0;
+  for (std::size_t i = 1; i <= list.size() && nte == 0; ++i) {
+    if (list.Id(i) == "NTE") nte = i;
+  }
+  ASSERT_NE(nte, 0u);
+  EXPECT_EQ(list.Text(nte).size(), note_text.size() + 8);
+  EXPECT_EQ(list.Element(nte, 2), note_text);
+  f.list.SetSegmentNote(nte, "Unexpected segment");
+
+  const SegmentList first = ExtractSet(list, 1), second = ExtractSet(list, 2);
+  std::size_t copy = 0, last_clp = 0;
+  for (std::size_t i = 1; i <= first.size(); ++i) {
+    if (first.Id(i) == "NTE") copy = i;
+    if (first.Id(i) == "CLP") last_clp = i;
+  }
+  ASSERT_NE(copy, 0u);
+  EXPECT_EQ(first.Text(copy), list.Text(nte));
+  EXPECT_EQ(first.SegmentNote(copy), "Unexpected segment");
+  EXPECT_EQ(first.LevelText(last_clp), "70003");
+  EXPECT_EQ(first.FieldText(last_clp, 10), "70003");
+  EXPECT_EQ(second.SegmentNote(copy), "");
+  EXPECT_EQ(ExtractInterchange(first, 1).LevelText(last_clp), "70003");  // a copy of a copy
+
+  SegmentList changed = first;
+  changed.SetLevel(last_clp, 4);
+  EXPECT_EQ(changed.LevelText(last_clp), "4");
+  changed.SetLevel(last_clp, 65534);
+  EXPECT_EQ(changed.LevelText(last_clp), "65534");
+  changed.ClearLevel(last_clp);
+  EXPECT_EQ(changed.LevelText(last_clp), "");
+  changed.ClearRecord(copy);
+  EXPECT_EQ(changed.Text(copy), "");
+  EXPECT_EQ(changed.SegmentNote(copy), "");
+  EXPECT_EQ(changed.FileOffset(copy), 0u);
+  EXPECT_EQ(first.Text(copy), list.Text(nte));  // the copy it came from keeps its own
+}
+
 // The set part as the cut first made it, one record and one number at a
 // time: the reference the cut's copying in stretches must agree with.
 SegmentList SlowSet(const SegmentList& list, std::size_t k) {

@@ -105,6 +105,16 @@ std::string_view SegmentList::LongId(std::size_t i) const {
   return TrimBlanks(text.substr(0, sep));
 }
 
+std::size_t SegmentList::LongLength(std::size_t i) const {
+  const std::uint64_t* length = long_lengths_.Find(i);
+  return length != nullptr ? static_cast<std::size_t>(*length) : SegmentRecord::kLong;
+}
+
+std::uint32_t SegmentList::LargeLevel(std::size_t i) const {
+  const std::uint32_t* level = large_levels_.Find(i);
+  return level != nullptr ? *level : SegmentRecord::kLong;
+}
+
 std::string_view SegmentList::Element(std::size_t i, std::size_t n) const {
   return ElementAt(Text(i), n, delimiters_.element);
 }
@@ -120,9 +130,7 @@ std::uint64_t SegmentList::FileOffset(std::size_t i) const {
 
 std::uint64_t SegmentList::IdFileOffset(std::size_t i) const {
   if (i >= 1 && !moved_ids_.empty()) {
-    auto it = std::lower_bound(moved_ids_.begin(), moved_ids_.end(),
-                               std::make_pair(static_cast<std::uint32_t>(i), std::uint64_t{0}));
-    if (it != moved_ids_.end() && it->first == i) return it->second;
+    if (const std::uint64_t* moved = moved_ids_.Find(i)) return *moved;
   }
   const SegmentRecord& r = Record(i);
   if (r.length == 0) return 0;
@@ -138,13 +146,13 @@ std::string SegmentList::FileOffsetField(std::size_t i) const {
 }
 
 std::string_view SegmentList::SegmentNote(std::size_t i) const {
-  const std::uint32_t slot = Record(i).note;
-  return slot == 0 ? std::string_view() : std::string_view(notes_[slot - 1].segment);
+  const Notes* notes = notes_.empty() ? nullptr : notes_.Find(i);
+  return notes == nullptr ? std::string_view() : std::string_view(notes->segment);
 }
 
 std::string_view SegmentList::ElementNote(std::size_t i) const {
-  const std::uint32_t slot = Record(i).note;
-  return slot == 0 ? std::string_view() : std::string_view(notes_[slot - 1].element);
+  const Notes* notes = notes_.empty() ? nullptr : notes_.Find(i);
+  return notes == nullptr ? std::string_view() : std::string_view(notes->element);
 }
 
 std::string SegmentList::FieldText(std::size_t i, int field) const {
@@ -182,11 +190,41 @@ std::string SegmentList::FieldText(std::size_t i, int field) const {
 
 void SegmentList::SetLevel(std::size_t i, std::uint32_t level) {
   if (i < 1 || i > size() || level == UINT32_MAX) return;
-  records_[i - 1].level = level + 1;
+  SegmentRecord& r = records_[i - 1];
+  if (level + 1 < SegmentRecord::kLong) {
+    if (r.level == SegmentRecord::kLong) large_levels_.Erase(i);
+    r.level = static_cast<std::uint16_t>(level + 1);
+  } else {
+    r.level = SegmentRecord::kLong;
+    large_levels_.At(i) = level + 1;
+  }
 }
 
 void SegmentList::ClearLevel(std::size_t i) {
-  if (i >= 1 && i <= size()) records_[i - 1].level = 0;
+  if (i < 1 || i > size()) return;
+  if (records_[i - 1].level == SegmentRecord::kLong) large_levels_.Erase(i);
+  records_[i - 1].level = 0;
+}
+
+void SegmentList::SetLength(std::size_t i, std::uint64_t length) {
+  if (i < 1 || i > size()) return;
+  SegmentRecord& r = records_[i - 1];
+  if (length < SegmentRecord::kLong) {
+    if (r.length == SegmentRecord::kLong) long_lengths_.Erase(i);
+    r.length = static_cast<std::uint16_t>(length);
+  } else {
+    r.length = SegmentRecord::kLong;
+    long_lengths_.At(i) = length;
+  }
+}
+
+void SegmentList::ClearRecord(std::size_t i) {
+  if (i < 1 || i > size()) return;
+  SetLength(i, 0);
+  ClearLevel(i);
+  notes_.Erase(i);
+  moved_ids_.Erase(i);
+  records_[i - 1] = SegmentRecord{};
 }
 
 std::uint32_t SegmentList::AddRun(const ClaimRun& run) {
@@ -217,23 +255,14 @@ void SegmentList::SetSetClaimNo(std::size_t i, std::uint32_t set) {
   ChangeRun(i, run);
 }
 
-SegmentList::Notes& SegmentList::NotesFor(std::size_t i) {
-  SegmentRecord& r = records_[i - 1];
-  if (r.note == 0) {
-    notes_.emplace_back();
-    r.note = static_cast<std::uint32_t>(notes_.size());
-  }
-  return notes_[r.note - 1];
-}
-
 void SegmentList::SetSegmentNote(std::size_t i, std::string_view note) {
   if (i < 1 || i > size()) return;
-  NotesFor(i).segment.assign(note);
+  notes_.At(i).segment.assign(note);
 }
 
 void SegmentList::SetElementNote(std::size_t i, std::string_view note) {
   if (i < 1 || i > size()) return;
-  NotesFor(i).element.assign(note);
+  notes_.At(i).element.assign(note);
 }
 
 SegmentList SegmentList::EmptyCopy() const { return SegmentList(buffer_, delimiters_); }
@@ -251,18 +280,8 @@ void SegmentList::AppendFrom(const SegmentList& source, std::size_t i) {
   }
   SegmentRecord r = source.records_[i - 1];
   r.run = AddRun(source.runs_[r.run]);
-  if (r.note != 0) {
-    notes_.push_back(source.notes_[r.note - 1]);
-    r.note = static_cast<std::uint32_t>(notes_.size());
-  }
   records_.push_back(r);
-  if (!source.moved_ids_.empty()) {
-    auto it = std::lower_bound(source.moved_ids_.begin(), source.moved_ids_.end(),
-                               std::make_pair(static_cast<std::uint32_t>(i), std::uint64_t{0}));
-    if (it != source.moved_ids_.end() && it->first == i) {
-      SetIdFileOffset(records_.size(), it->second);
-    }
-  }
+  CopyTables(source, i, i, records_.size());
 }
 
 void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std::size_t last) {
@@ -286,28 +305,25 @@ void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std:
       to_run = AddRun(source.runs_[r.run]);
     }
     r.run = to_run;
-    if (r.note != 0) {
-      notes_.push_back(source.notes_[r.note - 1]);
-      r.note = static_cast<std::uint32_t>(notes_.size());
-    }
     records_.push_back(r);
   }
-  auto it = std::lower_bound(source.moved_ids_.begin(), source.moved_ids_.end(),
-                             std::make_pair(static_cast<std::uint32_t>(first), std::uint64_t{0}));
-  for (; it != source.moved_ids_.end() && it->first <= last; ++it) {
-    SetIdFileOffset(before + (it->first - first) + 1, it->second);
-  }
+  CopyTables(source, first, last, before + 1);
+}
+
+void SegmentList::CopyTables(const SegmentList& source, std::size_t first, std::size_t last,
+                             std::size_t at) {
+  auto to = [&](std::size_t i) { return at + (i - first); };
+  source.notes_.ForRange(first, last, [&](std::size_t i, const Notes& n) { notes_.At(to(i)) = n; });
+  source.moved_ids_.ForRange(first, last,
+                             [&](std::size_t i, std::uint64_t v) { moved_ids_.At(to(i)) = v; });
+  source.long_lengths_.ForRange(
+      first, last, [&](std::size_t i, std::uint64_t v) { long_lengths_.At(to(i)) = v; });
+  source.large_levels_.ForRange(
+      first, last, [&](std::size_t i, std::uint32_t v) { large_levels_.At(to(i)) = v; });
 }
 
 void SegmentList::SetIdFileOffset(std::size_t i, std::uint64_t offset) {
-  const auto key = static_cast<std::uint32_t>(i);
-  auto it =
-      std::lower_bound(moved_ids_.begin(), moved_ids_.end(), std::make_pair(key, std::uint64_t{0}));
-  if (it != moved_ids_.end() && it->first == key) {
-    it->second = offset;
-  } else {
-    moved_ids_.insert(it, {key, offset});
-  }
+  moved_ids_.At(i) = offset;
 }
 
 }  // namespace ardentix::x12

@@ -21,6 +21,7 @@
 #ifndef ARDENTIX_X12_SEGMENT_LIST_H_
 #define ARDENTIX_X12_SEGMENT_LIST_H_
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -139,13 +140,17 @@ std::string_view LoopLabelText(LoopLabelId id);
 // The fixed 39 837 loop labels, "1000A" first ("2310B" stands twice).
 const std::vector<std::string>& LoopIdTable();
 
-// One segment. 24 bytes; read it through SegmentList, which knows the buffer.
+// One segment. 16 bytes (a large file has millions, whose memory is cleared
+// and written once per load); read it through SegmentList, which knows the
+// buffer and keeps what is too large for a record (a text of 64 KB or more,
+// a level of 65,534 or more) and the notes beside the records.
 struct SegmentRecord {
+  static constexpr std::uint16_t kLong = 0xFFFF;  // length or level: see the list's tables
+
   std::uint32_t pos_lo = 0;    // position of the text in the buffer (low 32 bits)
-  std::uint32_t length = 0;    // text length
   std::uint32_t run = 0;       // claim-number run (0 = no numbers)
-  std::uint32_t level = 0;     // level + 1; 0 = empty
-  std::uint32_t note = 0;      // note slot + 1; 0 = no notes
+  std::uint16_t length = 0;    // text length (kLong: kept by the list)
+  std::uint16_t level = 0;     // level + 1; 0 = empty (kLong: kept by the list)
   std::uint8_t pos_hi = 0;     // position bits 32..39
   std::uint8_t loop = 0;       // LoopLabelId
   std::uint8_t id_begin = 0;   // blanks in front of the id; 255 = see the text
@@ -153,7 +158,7 @@ struct SegmentRecord {
 
   std::uint64_t position() const { return (static_cast<std::uint64_t>(pos_hi) << 32) | pos_lo; }
 };
-static_assert(sizeof(SegmentRecord) == 24, "records stay small");
+static_assert(sizeof(SegmentRecord) == 16, "records stay small");
 
 // The claim numbers and the billing-level count shared by a stretch of
 // records. Stored once per change, not once per record.
@@ -186,7 +191,8 @@ class SegmentList {
   // The segment text without its terminator, bytes below 32 removed (field 2).
   std::string_view Text(std::size_t i) const {
     const SegmentRecord& r = Record(i);
-    return r.length == 0 ? std::string_view() : std::string_view(base() + r.position(), r.length);
+    if (r.length == 0) return {};
+    return {base() + r.position(), r.length != SegmentRecord::kLong ? r.length : LongLength(i)};
   }
   // The characters in front of the first element separator, blanks removed
   // (field 1). Empty when the segment has no element separator.
@@ -211,6 +217,7 @@ class SegmentList {
   bool HasLevel(std::size_t i) const { return Record(i).level != 0; }
   std::uint32_t Level(std::size_t i) const {
     const std::uint32_t l = Record(i).level;
+    if (l == SegmentRecord::kLong) return LargeLevel(i) - 1;
     return l == 0 ? 0 : l - 1;
   }
   std::string LevelText(std::size_t i) const;
@@ -269,6 +276,8 @@ class SegmentList {
   void AppendRange(const SegmentList& source, std::size_t first, std::size_t last);
   // Appends a record whose every field is empty.
   void AppendEmpty() { records_.emplace_back(); }
+  // Makes record i empty in every field (notes, moved id and all).
+  void ClearRecord(std::size_t i);
 
   // --- loader interface ----------------------------------------------------
   RecordVector& records() { return records_; }
@@ -279,25 +288,77 @@ class SegmentList {
   // The exact id offset of a record whose id moved when its text was
   // compacted (rare: a line break inside or in front of the id).
   void SetIdFileOffset(std::size_t i, std::uint64_t offset);
+  // The length of record i's text, when the loader meets one of 64 KB or
+  // more (the record keeps kLong).
+  void SetLength(std::size_t i, std::uint64_t length);
 
  private:
   static const SegmentRecord kEmptyRecord;
   const char* base() const { return buffer_ ? buffer_->data() : nullptr; }
   std::string_view LongId(std::size_t i) const;
+  std::size_t LongLength(std::size_t i) const;
+  std::uint32_t LargeLevel(std::size_t i) const;
   void ChangeRun(std::size_t i, const ClaimRun& run);
+  // What the records of `source` first..last keep beside them, for the
+  // copies of those records appended from list position `at` on.
+  void CopyTables(const SegmentList& source, std::size_t first, std::size_t last, std::size_t at);
+
+  // Values of a few records, by record number, in order.
+  template <typename V>
+  class RecordTable {
+   public:
+    bool empty() const { return entries_.empty(); }
+    const V* Find(std::size_t i) const {
+      const auto it = LowerBound(i);
+      return it != entries_.end() && it->first == i ? &it->second : nullptr;
+    }
+    V& At(std::size_t i) {
+      if (entries_.empty() || entries_.back().first < i) {
+        return entries_.emplace_back(static_cast<std::uint32_t>(i), V{}).second;
+      }
+      auto it = LowerBound(i);
+      if (it == entries_.end() || it->first != i) {
+        it = entries_.emplace(it, static_cast<std::uint32_t>(i), V{});
+      }
+      return it->second;
+    }
+    void Erase(std::size_t i) {
+      const auto it = LowerBound(i);
+      if (it != entries_.end() && it->first == i) entries_.erase(it);
+    }
+    // Calls f(record, value) for the records first..last.
+    template <typename F>
+    void ForRange(std::size_t first, std::size_t last, F f) const {
+      for (auto it = LowerBound(first); it != entries_.end() && it->first <= last; ++it) {
+        f(it->first, it->second);
+      }
+    }
+
+   private:
+    using Entry = std::pair<std::uint32_t, V>;
+    typename std::vector<Entry>::const_iterator LowerBound(std::size_t i) const {
+      return std::lower_bound(entries_.begin(), entries_.end(), i,
+                              [](const Entry& e, std::size_t n) { return e.first < n; });
+    }
+    typename std::vector<Entry>::iterator LowerBound(std::size_t i) {
+      return std::lower_bound(entries_.begin(), entries_.end(), i,
+                              [](const Entry& e, std::size_t n) { return e.first < n; });
+    }
+    std::vector<Entry> entries_;
+  };
   struct Notes {
     std::string segment;
     std::string element;
   };
-  Notes& NotesFor(std::size_t i);
 
   std::shared_ptr<X12Buffer> buffer_;
   X12Delimiters delimiters_;
   RecordVector records_;
   std::vector<ClaimRun> runs_;  // runs_[0]: every field empty
-  std::vector<Notes> notes_;
-  // (record number, id offset) for records whose id moved; sorted.
-  std::vector<std::pair<std::uint32_t, std::uint64_t>> moved_ids_;
+  RecordTable<Notes> notes_;
+  RecordTable<std::uint64_t> moved_ids_;     // the id offsets of records whose id moved
+  RecordTable<std::uint64_t> long_lengths_;  // texts of 64 KB or more
+  RecordTable<std::uint32_t> large_levels_;  // level + 1 of 65,535 or more
 };
 
 // The record numbers at which each claim unit begins: entry k (1-based) is
