@@ -771,6 +771,9 @@ class RecordBuilder {
         rec.id_length = static_cast<std::uint8_t>(b - a);
       }
       const int level = LevelOf(id);
+      // Levels 1 to 3 are those of ids that begin like ISA, IEA, GS, GE, ST
+      // and SE: the candidates for the parts' envelopes.
+      if (level >= 1 && level <= 3) list_.NoteEnvelopeCandidate(records_.size() + 1);
       if (level >= 0) {
         current_level_ = level;
         rec.level = static_cast<std::uint16_t>(level + 1);
@@ -942,6 +945,7 @@ SegmentList LoadSegments(std::shared_ptr<X12Buffer> buffer, std::size_t count,
   if (builder.saw_837() && (unit_hl == nullptr || std::string_view(unit_hl) != "22")) {
     Number(list, builder.hl());
   }
+  list.EnvelopesKnown();
   return list;
 }
 

@@ -22,13 +22,7 @@ std::size_t LastBefore(const std::vector<std::size_t>& numbers, std::size_t befo
 }  // namespace
 
 PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
-  const std::size_t n = list.size();
-  const RecordVector& records = list.records();
-  for (std::size_t i = 1; i <= n; ++i) {
-    // Only ids of two or three characters are envelope segments: the record
-    // tells most others apart without its text being read.
-    const SegmentRecord& r = records[i - 1];
-    if (r.id_begin != 255 && r.id_length != 2 && r.id_length != 3) continue;
+  auto note = [&](std::size_t i) {
     const std::string_view id = list.Id(i);
     if (id == "ISA") {
       isa_.push_back(i);
@@ -43,6 +37,21 @@ PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
     } else if (id == "IEA") {
       iea_.push_back(i);
     }
+  };
+  // A list as the loader made it names the few records that can be
+  // envelope segments.
+  if (const std::vector<std::uint32_t>* candidates = list.EnvelopeCandidates()) {
+    for (const std::uint32_t i : *candidates) note(i);
+    return;
+  }
+  const std::size_t n = list.size();
+  const RecordVector& records = list.records();
+  for (std::size_t i = 1; i <= n; ++i) {
+    // Only ids of two or three characters are envelope segments: the record
+    // tells most others apart without its text being read.
+    const SegmentRecord& r = records[i - 1];
+    if (r.id_begin != 255 && r.id_length != 2 && r.id_length != 3) continue;
+    note(i);
   }
 }
 

@@ -275,13 +275,29 @@ class SegmentList {
   // AppendFrom for records first..last of `source`, in one go.
   void AppendRange(const SegmentList& source, std::size_t first, std::size_t last);
   // Appends a record whose every field is empty.
-  void AppendEmpty() { records_.emplace_back(); }
+  void AppendEmpty() {
+    envelopes_known_ = false;
+    records_.emplace_back();
+  }
   // Makes record i empty in every field (notes, moved id and all).
   void ClearRecord(std::size_t i);
 
   // --- loader interface ----------------------------------------------------
-  RecordVector& records() { return records_; }
+  RecordVector& records() {
+    envelopes_known_ = false;
+    return records_;
+  }
   const RecordVector& records() const { return records_; }
+  // The records whose id may be that of an envelope segment (ISA, GS, ST,
+  // SE, GE, IEA), in order: every record that is one is among them. The
+  // loader notes them as it reads the ids; a list whose records were added
+  // to or changed since has none (nullptr): all its records are to be read.
+  const std::vector<std::uint32_t>* EnvelopeCandidates() const {
+    return envelopes_known_ ? &envelopes_ : nullptr;
+  }
+  void NoteEnvelopeCandidate(std::size_t i) { envelopes_.push_back(static_cast<std::uint32_t>(i)); }
+  // The loader has noted every candidate of the records it made.
+  void EnvelopesKnown() { envelopes_known_ = true; }
   // Appends a run and returns its number (reusing the last run when equal).
   std::uint32_t AddRun(const ClaimRun& run);
   const ClaimRun& Run(std::size_t i) const { return runs_[Record(i).run]; }
@@ -359,6 +375,8 @@ class SegmentList {
   RecordTable<std::uint64_t> moved_ids_;     // the id offsets of records whose id moved
   RecordTable<std::uint64_t> long_lengths_;  // texts of 64 KB or more
   RecordTable<std::uint32_t> large_levels_;  // level + 1 of 65,535 or more
+  std::vector<std::uint32_t> envelopes_;     // see EnvelopeCandidates()
+  bool envelopes_known_ = false;
 };
 
 // The record numbers at which each claim unit begins: entry k (1-based) is
