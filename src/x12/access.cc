@@ -67,10 +67,20 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
   const RecordVector& records = list.records();
   const char* const base = list.buffer() ? list.buffer()->data() : nullptr;
   const std::size_t size = id_wanted.size();
+  // Every HL carries the loop label the loader gives HL segments (dashes,
+  // or 2000A / 2000B when the segment after it names the level), so the
+  // other records are told by their label without their text being read.
+  const bool hl = element == 3;
+  auto may_be_hl = [](const SegmentRecord& r) {
+    const auto loop = static_cast<LoopLabelId>(r.loop);
+    return loop == LoopLabelId::kHlDashes || loop == LoopLabelId::k2000A ||
+           loop == LoopLabelId::k2000B;
+  };
   for (std::size_t i = 1; i < n && count < at_most; ++i) {
     // An id of another length is told by the record alone, without reading
     // its text; one of the same length by its few bytes in place.
     const SegmentRecord& r = records[i - 1];
+    if (hl && !may_be_hl(r)) continue;
     if (r.id_begin != 255) {
       if (r.id_length != size) continue;
       const char* const id = base + r.position() + r.id_begin;

@@ -57,6 +57,16 @@ TEST(ListScanTest, CountSegmentsOfKind) {
   EXPECT_EQ(CountSegmentsOfKind("ISA", list, 1), 0u);
   // Counting stops at the limit.
   EXPECT_EQ(CountSegmentsOfKind("HL", list, list.size(), 2), 2u);
+
+  // Subscriber levels whatever loop label the segment after them gives
+  // them (PRV*PT: 2000A, SBR: 2000B, anything else: dashes), indented too.
+  const X12File labelled =
+      LoadX12Bytes(Isa() +
+                   "~GS*HC~ST*837*1~HL*1**20*1~PRV*BI*PXC~HL*2*1*22*0~PRV*PT*PXC~"
+                   "HL*3*1*22*0~SBR*P~  HL*4*1*22*0~NM1*IL*1~HLX*5*1*22~SE*9*1~GE*1*1~IEA*1*1~");
+  ASSERT_EQ(labelled.list.LoopLabel(6), "2000A");
+  ASSERT_EQ(labelled.list.LoopLabel(8), "2000B");
+  EXPECT_EQ(CountSegmentsOfKind("HL", labelled.list), 3u);
 }
 
 TEST(ListScanTest, SetHeaderValue) {

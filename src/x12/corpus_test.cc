@@ -69,15 +69,28 @@ TEST(CorpusTest, EveryFileLoadsAndCountsMatchTheManifest) {
     ++loaded;
     const SegmentList& list = f.list;
     std::size_t isa = 0, st = 0, claims = 0;
+    // The counts the dispatcher and the exports take from the records' notes
+    // and labels, read here record by record (the last record is never
+    // counted).
+    std::size_t counted_isa = 0, counted_st = 0, subscribers = 0;
     for (std::size_t i = 1; i <= list.size(); ++i) {
       const std::string_view id = list.Id(i);
       isa += id == "ISA";
       st += id == "ST";
       claims += id == "CLM" || id == "CLP";
+      if (i < list.size()) {
+        counted_isa += id == "ISA";
+        counted_st += id == "ST";
+        subscribers += id == "HL" && list.Element(i, 3) == "22";
+      }
       // Touch every accessor the later stages use.
       (void)list.Element(i, 3);
       (void)list.FieldText(i, 9);
     }
+    const PartCuts cuts(list);
+    EXPECT_EQ(cuts.CountedInterchanges(), counted_isa);
+    EXPECT_EQ(cuts.CountedSets(), counted_st);
+    EXPECT_EQ(CountSegmentsOfKind("HL", list), subscribers);
     // Parts of the file must come out whole as well.
     for (std::size_t k = 1; k <= CountSegmentsOfKind("ISA", list) + 1; ++k) {
       const SegmentList batch = ExtractInterchange(list, k);
