@@ -16,8 +16,13 @@
 //                               the same, written into a caller's text whose
 //                               storage is reused from one value to the next
 //                               (the form for asking many names);
-//       ValuesInto(fields, columns, c, k, values)
-//                               LookupInto for several columns of a row at once;
+//       BindColumns(fields, columns) -> BoundColumns
+//                               several columns of a row bound to the lookup
+//                               once (5010 forms chosen, elements and
+//                               components settled, walks numbered);
+//       ValuesInto(bound, c, k, values)
+//                               LookupInto for each of those columns, the
+//                               claim prepared once for all of them;
 //       ClaimCount(c)           the CLM segments of unit c (the export's rows);
 //       LineMask(c, k)          the service-line numbers 1..63 claim k of unit c
 //                               has (an LX with that LX01), one bit each; with
@@ -134,6 +139,43 @@ BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
 std::vector<BoundField> BindFields(const std::vector<std::string>& names,
                                    const UserFieldTable& user_fields);
 
+// Columns of a row bound to one lookup (ClaimLookup::BindColumns): for each,
+// how its value is read, settled once. It refers to the fields it was bound
+// from, which must outlive it, and serves only the lookup that bound it.
+class BoundColumns {
+ public:
+  BoundColumns() = default;
+  std::size_t size() const { return columns_.size(); }
+
+ private:
+  friend class ClaimLookup;
+  enum class Path : std::uint8_t {
+    kEmpty,    // always empty text
+    kHeader,   // HeaderValueInto
+    kScanned,  // the rule run with the lookup's scanner (or remembered per billing level)
+    kPlanned,  // the plans of `steps`, each while the value is still empty
+  };
+  struct Column {
+    std::uint32_t index = 0;  // in the fields and in the values
+    Path path = Path::kEmpty;
+    std::uint32_t first_step = 0;
+    std::uint32_t steps = 0;
+  };
+  // One plan of a planned column (its 5010 form when the list is 5010).
+  struct Step {
+    const RulePlan* plan = nullptr;
+    std::uint32_t walk = 0;  // the lookup's number of the walk to its record
+    bool read = false;       // false: the plan reads nothing even where the walk ends
+    bool worded = false;     // the rule's wording shapes the value
+    std::size_t field = 0;   // lookup numbering: 1 the id, m + 1 element m
+    std::size_t component = 0;
+  };
+  std::span<const BoundField> fields_;
+  std::vector<Column> columns_;
+  std::vector<Step> steps_;
+  const void* state_ = nullptr;  // of the lookup that bound them
+};
+
 class ClaimLookup {
  public:
   ClaimLookup(const x12::SegmentList& list, const x12::ClaimIndex& index);
@@ -160,10 +202,15 @@ class ClaimLookup {
   void HeaderValueInto(const BoundField& field, std::size_t claim, std::string& out) const;
   void LookupInto(const BoundField& field, std::size_t claim, std::size_t occurrence,
                   std::string& out) const;
+  // Columns `columns` of `fields` bound for ValuesInto (`fields` must
+  // outlive the result).
+  BoundColumns BindColumns(std::span<const BoundField> fields,
+                           std::span<const std::uint32_t> columns) const;
   // A row's worth: LookupInto(fields[c], claim, occurrence, values[c]) for
-  // each c of `columns`, the claim prepared once for all of them.
-  void ValuesInto(std::span<const BoundField> fields, std::span<const std::uint32_t> columns,
-                  std::size_t claim, std::size_t occurrence, std::span<std::string> values) const;
+  // each column c bound in `columns` (by this lookup), the claim prepared
+  // once for all of them.
+  void ValuesInto(const BoundColumns& columns, std::size_t claim, std::size_t occurrence,
+                  std::span<std::string> values) const;
 
   // Number of CLM segments of claim unit c (0 outside 1..UnitCount()).
   std::size_t ClaimCount(std::size_t claim) const;
