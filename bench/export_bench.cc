@@ -137,13 +137,13 @@ Work RowsAlone(const char* path) {
     const x12::ClaimIndex index = x12::BuildClaimIndex(part, 3);
     const x12::ParseSpec spec;
     const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
-    const auto start = Clock::now();
-    const double cpu_start = bench::ProcessCpuSeconds();
     RowRequest request;
     request.format = ExportFormat::kCsv;
     request.names = ProfessionalDefaultList();
     request.ini_text = &no_ini;
-    request.units = Claims837().UnitCount(export_part);
+    request.units = Claims837().UnitCount(export_part);  // the engine's count, not the rows'
+    const auto start = Clock::now();
+    const double cpu_start = bench::ProcessCpuSeconds();
     const std::unique_ptr<RowSource> rows = Claims837().Rows(export_part, request);
     ExportRow row;
     for (row.empty.clear(); rows->Next(row); row.empty.clear()) {

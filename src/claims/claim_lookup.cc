@@ -767,8 +767,10 @@ struct ClaimLookup::State {
 
   // Notes the separators of a record of the unit whose text is shorter than
   // 64 KB. Eight bytes are looked at in one step: the bytes equal to the
-  // separator become the high bits of `found`.
-  void Split(Rec& r, char separator) {
+  // separator become the high bits of `found`; the last bytes too when
+  // eight bytes from them may be read (before `readable_end`), the bytes
+  // past the text masked off.
+  void Split(Rec& r, char separator, const char* readable_end) {
     Unit& u = unit;
     const std::size_t count_at = u.separators_used;
     r.seps = static_cast<std::uint32_t>(count_at);
@@ -779,15 +781,24 @@ struct ClaimLookup::State {
     std::uint16_t* next = first;
     constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
     const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+    auto note = [&](std::uint32_t k, std::uint64_t word, std::uint64_t keep) {
+      const std::uint64_t x = word ^ pattern;  // zero bytes where the separator stands
+      std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) & keep;
+      for (; found != 0; found &= found - 1) {
+        *next++ = static_cast<std::uint16_t>(k + std::countr_zero(found) / 8);
+      }
+    };
     std::uint32_t k = 0;
     for (; k + 8 <= r.length; k += 8) {
       std::uint64_t word;
       std::memcpy(&word, r.text + k, 8);
-      const std::uint64_t x = word ^ pattern;  // zero bytes where the separator stands
-      std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
-      for (; found != 0; found &= found - 1) {
-        *next++ = static_cast<std::uint16_t>(k + std::countr_zero(found) / 8);
-      }
+      note(k, word, ~std::uint64_t{0});
+    }
+    if (k < r.length && readable_end != nullptr && readable_end - (r.text + k) >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, r.text + k, 8);
+      note(k, word, (std::uint64_t{1} << (8 * (r.length - k))) - 1);
+      k = r.length;
     }
     for (; k < r.length; ++k) {
       if (r.text[k] == separator) *next++ = static_cast<std::uint16_t>(k);
@@ -993,12 +1004,10 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   const std::size_t last = count_ == 0 ? 0 : count_ - 1;
   u.start = (*index_)[claim];
   u.end = u.start - 1;
-  for (std::size_t r = u.start; r >= 1 && r <= last && l.SetClaimNo(r) == claim; ++r) {
-    u.end = static_cast<std::uint32_t>(r);
-  }
-  // One pass: the records packed and split, the HLs with the end of their
-  // own records (up to the first CLM or HL after them), the CLMs with the
-  // end of their loops and the levels that hold them, the unit's sketch.
+  // One pass over the records that carry the unit's number: the records
+  // packed and split, the HLs with the end of their own records (up to the
+  // first CLM or HL after them), the CLMs with the end of their loops and
+  // the levels that hold them, the unit's sketch.
   const char separator = l.delimiters().element;
   const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
   // A short text packed where it stands in its record.
@@ -1007,16 +1016,15 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
     return State::Short{p.bytes, p.size, static_cast<std::uint32_t>(at)};
   };
   static const Packed kHl("HL"), kClm("CLM"), kLx("LX");
-  u.recs.resize(u.end + 1u > u.start ? u.end + 1u - u.start : 0);
   std::uint32_t last_hl = 0, last_subscriber = 0;
   auto close = [&](std::uint32_t r) {  // the chunk open before record r ends
     if (!u.clms.empty() && u.clms.back().end == 0) u.clms.back().end = r - 1;
     if (!u.hls.empty() && u.hls.back().end == 0) u.hls.back().end = r - 1;
     if (u.lead_end == 0 && u.hls.empty() && u.clms.empty()) u.lead_end = r - 1;
   };
-  for (std::size_t i = 0; i < u.recs.size(); ++i) {
-    State::Rec& rec = u.recs[i];
-    const auto r = static_cast<std::uint32_t>(u.start + i);
+  for (std::uint32_t r = u.start; r >= 1 && r <= last && l.SetClaimNo(r) == claim; ++r) {
+    u.end = r;
+    State::Rec& rec = u.recs.emplace_back();
     rec.number = r;
     const std::string_view text = l.Text(r);
     rec.text = text.data();
@@ -1033,7 +1041,7 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
                    : pack(rec.text, static_cast<std::size_t>(id.data() - rec.text), id.size());
     }
     if (rec.length <= 0xffff) {
-      st.Split(rec, separator);
+      st.Split(rec, separator, readable_end);
       const std::uint16_t* seps = u.separators.data() + rec.seps;
       if (seps[0] >= 1) {
         const std::size_t begin = seps[1] + 1u;
