@@ -121,7 +121,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 // Piece n (from 1) of an element split at `separator`, as Piece() cuts it;
 // elements are short, so a plain walk beats the library's search.
-std::string_view Component(std::string_view element, char separator, std::size_t n) {
+std::string_view ComponentByBytes(std::string_view element, char separator, std::size_t n) {
   const char* at = element.data();
   const char* const end = at + element.size();
   for (; n > 1; --n) {
@@ -132,6 +132,37 @@ std::string_view Component(std::string_view element, char separator, std::size_t
   const char* const begin = at;
   while (at < end && *at != separator) ++at;
   return {begin, static_cast<std::size_t>(at - begin)};
+}
+
+// The same, eight bytes a step while eight bytes may be read (before
+// `readable_end`): the bytes equal to the separator become the high bits of
+// `found`, the bytes past the element masked off.
+std::string_view Component(std::string_view element, char separator, std::size_t n,
+                           const char* readable_end) {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+  const char* const p = element.data();
+  const std::size_t size = element.size();
+  std::size_t skip = n - 1;  // separators in front of the piece
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k < size; k += 8) {
+    if (readable_end == nullptr || readable_end - (p + k) < 8) {
+      return ComponentByBytes(element, separator, n);
+    }
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    const std::uint64_t x = word ^ pattern;
+    std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if (size - k < 8) found &= (std::uint64_t{1} << (8 * (size - k))) - 1;
+    for (; found != 0; found &= found - 1) {
+      const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+      if (skip == 0) return {p + begin, at - begin};
+      --skip;
+      begin = at + 1;
+    }
+  }
+  if (skip != 0) return {};
+  return {p + begin, size - begin};
 }
 
 }  // namespace
@@ -456,6 +487,9 @@ struct ClaimLookup::State {
     }
   };
   Unit unit;
+  // The end of the list's text: eight bytes from a place before it may be
+  // read at once.
+  const char* readable_end = nullptr;
 
   // The claim of the last request. Its searches work on positions in
   // `recs`, the claim's view of its unit: the unit's own records when the
@@ -762,7 +796,7 @@ struct ClaimLookup::State {
   std::string_view Field(std::uint32_t j, std::size_t f, std::size_t n,
                          const x12::X12Delimiters& d) const {
     const std::string_view element = Element(j, f - 1, d.element);
-    return n == 0 ? element : Component(element, d.component, n);
+    return n == 0 ? element : Component(element, d.component, n, readable_end);
   }
 
   // Notes the separators of a record of the unit whose text is shorter than
@@ -1010,6 +1044,7 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   // the levels that hold them, the unit's sketch.
   const char separator = l.delimiters().element;
   const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
+  st.readable_end = readable_end;
   // A short text packed where it stands in its record.
   auto pack = [readable_end](const char* text, std::size_t at, std::size_t size) {
     const Packed p(std::string_view(text + at, size), readable_end);
@@ -1169,31 +1204,28 @@ BoundColumns ClaimLookup::BindColumns(std::span<const BoundField> fields,
   bound.state_ = &st;
   for (const std::uint32_t c : columns) {
     const BoundField& field = fields[c];
-    BoundColumns::Column& column = bound.columns_.emplace_back();
-    column.index = c;
     if (!field.IsClaimLevel()) {
       // HeaderValueInto's answer for codes it never reads.
       const FieldGroupCode code = field.code();
       const bool never =
           (code != kUnknownFieldCode && (code < 101 || code > 111)) || field.header_empty_;
-      column.path = never ? BoundColumns::Path::kEmpty : BoundColumns::Path::kHeader;
+      (never ? bound.empty_ : bound.header_).push_back(c);
       continue;
     }
     switch (field.claim_path_) {
       case BoundField::ClaimPath::kEmpty:
-        column.path = BoundColumns::Path::kEmpty;
+        bound.empty_.push_back(c);
         continue;
       case BoundField::ClaimPath::kBillingLevel:
       case BoundField::ClaimPath::kScanned:
-        column.path = BoundColumns::Path::kScanned;
+        bound.scanned_.push_back(c);
         continue;
       case BoundField::ClaimPath::kPlanned:
         break;
     }
     // The plans Planned() would run, in its order, with what it works out
     // for each value settled here.
-    column.path = BoundColumns::Path::kPlanned;
-    column.first_step = static_cast<std::uint32_t>(bound.steps_.size());
+    const std::size_t first_step = bound.steps_.size();
     const SuffixNumbers& f = field.numbers_;
     for (const RulePlan* next = field.plan_; next != nullptr;) {
       const RulePlan& p = (next->plan_5010 != nullptr && is5010_) ? *next->plan_5010 : *next;
@@ -1207,7 +1239,21 @@ BoundColumns ClaimLookup::BindColumns(std::span<const BoundField> fields,
       step.read = !(p.component == rules::kComponentFromLine && step.component == 0);
       step.worded = p.format != Format::kNone || step.field < 2;
     }
-    column.steps = static_cast<std::uint32_t>(bound.steps_.size()) - column.first_step;
+    const std::size_t steps = bound.steps_.size() - first_step;
+    const BoundColumns::Step& one = bound.steps_[first_step];
+    if (steps == 1 && !one.worded && one.field <= 0xffffffffu && one.component <= 0xffffffffu) {
+      // One plan that reads its text as it is (or nothing).
+      if (one.read) {
+        bound.reads_.push_back({c, one.walk, static_cast<std::uint32_t>(one.field),
+                                static_cast<std::uint32_t>(one.component)});
+      } else {
+        bound.empty_.push_back(c);
+      }
+      bound.steps_.pop_back();
+      continue;
+    }
+    bound.chained_.push_back(
+        {c, static_cast<std::uint32_t>(first_step), static_cast<std::uint32_t>(steps)});
   }
   return bound;
 }
@@ -1215,33 +1261,44 @@ BoundColumns ClaimLookup::BindColumns(std::span<const BoundField> fields,
 void ClaimLookup::ValuesInto(const BoundColumns& columns, std::size_t claim, std::size_t occurrence,
                              std::span<std::string> values) const {
   State& st = *state_;
+  for (const std::uint32_t c : columns.empty_) values[c].clear();
+  for (const std::uint32_t c : columns.header_) {
+    HeaderValueInto(columns.fields_[c], claim, values[c]);
+  }
   if (columns.state_ != &st) {  // bound by another lookup: its walks are not ours
-    for (const BoundColumns::Column& c : columns.columns_) {
+    for (const std::uint32_t c : columns.scanned_) {
+      LookupInto(columns.fields_[c], claim, occurrence, values[c]);
+    }
+    for (const BoundColumns::Read& r : columns.reads_) {
+      LookupInto(columns.fields_[r.index], claim, occurrence, values[r.index]);
+    }
+    for (const BoundColumns::Chained& c : columns.chained_) {
       LookupInto(columns.fields_[c.index], claim, occurrence, values[c.index]);
     }
     return;
   }
   if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  if (!st.valid) {
+    for (const std::uint32_t c : columns.scanned_) values[c].clear();
+    for (const BoundColumns::Read& r : columns.reads_) values[r.index].clear();
+    for (const BoundColumns::Chained& c : columns.chained_) values[c.index].clear();
+    return;
+  }
+  for (const std::uint32_t c : columns.scanned_) {
+    values[c].clear();
+    Scanned(columns.fields_[c], values[c]);
+  }
   const x12::X12Delimiters& d = list_->delimiters();
-  const BoundColumns::Step* const steps = columns.steps_.data();
-  for (const BoundColumns::Column& c : columns.columns_) {
-    std::string& out = values[c.index];
-    switch (c.path) {
-      case BoundColumns::Path::kEmpty:
-        out.clear();
-        continue;
-      case BoundColumns::Path::kHeader:
-        HeaderValueInto(columns.fields_[c.index], claim, out);
-        continue;
-      case BoundColumns::Path::kScanned:
-        out.clear();
-        if (st.valid) Scanned(columns.fields_[c.index], out);
-        continue;
-      case BoundColumns::Path::kPlanned:
-        break;
-    }
+  for (const BoundColumns::Read& r : columns.reads_) {
+    std::string& out = values[r.index];
     out.clear();
-    if (!st.valid) continue;
+    const std::uint32_t at = st.WalkAt(r.walk);
+    if (at != kNone) out.append(st.Field(at, r.field, r.component, d));
+  }
+  const BoundColumns::Step* const steps = columns.steps_.data();
+  for (const BoundColumns::Chained& c : columns.chained_) {
+    std::string& out = values[c.index];
+    out.clear();
     for (const BoundColumns::Step* s = steps + c.first_step; s != steps + c.first_step + c.steps;
          ++s) {
       const std::uint32_t at = st.WalkAt(s->walk);

@@ -145,33 +145,43 @@ std::vector<BoundField> BindFields(const std::vector<std::string>& names,
 class BoundColumns {
  public:
   BoundColumns() = default;
-  std::size_t size() const { return columns_.size(); }
+  std::size_t size() const {
+    return empty_.size() + header_.size() + scanned_.size() + reads_.size() + chained_.size();
+  }
 
  private:
   friend class ClaimLookup;
-  enum class Path : std::uint8_t {
-    kEmpty,    // always empty text
-    kHeader,   // HeaderValueInto
-    kScanned,  // the rule run with the lookup's scanner (or remembered per billing level)
-    kPlanned,  // the plans of `steps`, each while the value is still empty
-  };
-  struct Column {
+  // A planned column whose value is the text its one plan reads as it is.
+  struct Read {
     std::uint32_t index = 0;  // in the fields and in the values
-    Path path = Path::kEmpty;
+    std::uint32_t walk = 0;   // the lookup's number of the walk to its record
+    std::uint32_t field = 0;  // lookup numbering: m + 1 element m
+    std::uint32_t component = 0;
+  };
+  // Any other planned column: its plans in `steps_`, each tried while the
+  // value is still empty.
+  struct Chained {
+    std::uint32_t index = 0;
     std::uint32_t first_step = 0;
     std::uint32_t steps = 0;
   };
-  // One plan of a planned column (its 5010 form when the list is 5010).
+  // One plan of a chained column (its 5010 form when the list is 5010).
   struct Step {
     const RulePlan* plan = nullptr;
-    std::uint32_t walk = 0;  // the lookup's number of the walk to its record
-    bool read = false;       // false: the plan reads nothing even where the walk ends
-    bool worded = false;     // the rule's wording shapes the value
-    std::size_t field = 0;   // lookup numbering: 1 the id, m + 1 element m
+    std::uint32_t walk = 0;
+    bool read = false;    // false: the plan reads nothing even where the walk ends
+    bool worded = false;  // the rule's wording shapes the value
+    std::size_t field = 0;
     std::size_t component = 0;
   };
   std::span<const BoundField> fields_;
-  std::vector<Column> columns_;
+  // The columns by how they are answered (the order of the answers does not
+  // change them).
+  std::vector<std::uint32_t> empty_;    // always empty text
+  std::vector<std::uint32_t> header_;   // HeaderValueInto
+  std::vector<std::uint32_t> scanned_;  // the rule run with the lookup's scanner
+  std::vector<Read> reads_;
+  std::vector<Chained> chained_;
   std::vector<Step> steps_;
   const void* state_ = nullptr;  // of the lookup that bound them
 };
