@@ -121,7 +121,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 // Piece n (from 1) of an element split at `separator`, as Piece() cuts it;
 // elements are short, so a plain walk beats the library's search.
-std::string_view ComponentByBytes(std::string_view element, char separator, std::size_t n) {
+std::string_view Component(std::string_view element, char separator, std::size_t n) {
   const char* at = element.data();
   const char* const end = at + element.size();
   for (; n > 1; --n) {
@@ -132,37 +132,6 @@ std::string_view ComponentByBytes(std::string_view element, char separator, std:
   const char* const begin = at;
   while (at < end && *at != separator) ++at;
   return {begin, static_cast<std::size_t>(at - begin)};
-}
-
-// The same, eight bytes a step while eight bytes may be read (before
-// `readable_end`): the bytes equal to the separator become the high bits of
-// `found`, the bytes past the element masked off.
-std::string_view Component(std::string_view element, char separator, std::size_t n,
-                           const char* readable_end) {
-  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
-  const char* const p = element.data();
-  const std::size_t size = element.size();
-  std::size_t skip = n - 1;  // separators in front of the piece
-  std::size_t begin = 0;
-  for (std::size_t k = 0; k < size; k += 8) {
-    if (readable_end == nullptr || readable_end - (p + k) < 8) {
-      return ComponentByBytes(element, separator, n);
-    }
-    std::uint64_t word;
-    std::memcpy(&word, p + k, 8);
-    const std::uint64_t x = word ^ pattern;
-    std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
-    if (size - k < 8) found &= (std::uint64_t{1} << (8 * (size - k))) - 1;
-    for (; found != 0; found &= found - 1) {
-      const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-      if (skip == 0) return {p + begin, at - begin};
-      --skip;
-      begin = at + 1;
-    }
-  }
-  if (skip != 0) return {};
-  return {p + begin, size - begin};
 }
 
 }  // namespace
@@ -487,9 +456,6 @@ struct ClaimLookup::State {
     }
   };
   Unit unit;
-  // The end of the list's text: eight bytes from a place before it may be
-  // read at once.
-  const char* readable_end = nullptr;
 
   // The claim of the last request. Its searches work on positions in
   // `recs`, the claim's view of its unit: the unit's own records when the
@@ -796,7 +762,7 @@ struct ClaimLookup::State {
   std::string_view Field(std::uint32_t j, std::size_t f, std::size_t n,
                          const x12::X12Delimiters& d) const {
     const std::string_view element = Element(j, f - 1, d.element);
-    return n == 0 ? element : Component(element, d.component, n, readable_end);
+    return n == 0 ? element : Component(element, d.component, n);
   }
 
   // Notes the separators of a record of the unit whose text is shorter than
@@ -1044,7 +1010,6 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   // the levels that hold them, the unit's sketch.
   const char separator = l.delimiters().element;
   const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
-  st.readable_end = readable_end;
   // A short text packed where it stands in its record.
   auto pack = [readable_end](const char* text, std::size_t at, std::size_t size) {
     const Packed p(std::string_view(text + at, size), readable_end);
