@@ -46,15 +46,17 @@
 // nor to the unit. Binding a name settles once how it is answered: most
 // claim-level rules become a plan over the claim's own records, with their
 // segments packed. The lookup keeps the unit of the last request (its levels
-// and claim loops, its records packed and split into elements when first
-// read, all once for all its claims, and its total), the view of the last
-// claim (its records, its service lines by number, the first match of each
-// anchor, the record each walk from an anchor reached, shared by the names
-// that walk alike, a sketch of its ids and qualifiers that ends a search for a
-// segment it does not have at once), the billing-provider levels of the list
-// with the searches and values of the last one, the searches of the whole
-// list, and the header values by name. A planned value then costs a few
-// compares and one copy of its text. Asking claim after claim, field after
+// and claim loops, its records packed and split into elements in one pass,
+// all once for all its claims, and its total), the view of the last claim
+// (the unit's records themselves when the unit has one CLM, else copies of
+// its own; its service lines by number, the first match of each anchor, the
+// record each walk from an anchor reached, shared by the names that walk
+// alike, a sketch of its ids and qualifiers that ends a search for a segment
+// it does not have at once), the billing-provider levels of the list with
+// the searches and values of the last one, the searches of the whole list,
+// and the header values by name. A planned value then costs a few compares
+// and one copy of its text; a bound column (BindColumns) less, its plan,
+// element and walk settled when bound. Asking claim after claim, field after
 // field is the cheap order; any order gives the same text. Not for use from
 // several threads at once (binding names is).
 #ifndef ARDENTIX_CLAIMS_CLAIM_LOOKUP_H_
