@@ -9,7 +9,9 @@
 // unit and every CLM of it (occurrence k) every name is looked up with
 // LookupInto() into one reused text, as the export engine does; with
 // --returned, claim-level names with Value() and the others with
-// HeaderValue(), each value returned as a new text. A file of several sets in one interchange is
+// HeaderValue(), each value returned as a new text. Then the same names as the
+// columns of one row (BindColumns once, ValuesInto per claim into a row of
+// texts), the 837 export's form. A file of several sets in one interchange is
 // asked as the dispatcher hands it over when the sets are merged: one list whose claim units are
 // numbered through all sets. Prints the load time, the lookups per second and the cost per claim
 // (best of N runs), so that runs on files of different sizes show whether the cost per claim stays
@@ -125,5 +127,34 @@ int main(int argc, char** argv) {
               static_cast<double>(lookups) / best / 1e6, best * 1e9 / static_cast<double>(lookups));
   std::printf("per claim   %.1f us (all %zu names)\n",
               best * 1e6 / static_cast<double>(claims_asked), fields.size());
-  return 0;
+
+  // The row form: every name a column, bound once per lookup.
+  std::vector<std::uint32_t> columns(fields.size());
+  for (std::uint32_t i = 0; i < columns.size(); ++i) columns[i] = i;
+  double best_rows = 0;
+  std::uint64_t row_checksum = 0;
+  for (int run = 0; run < std::max(repeat, 1); ++run) {
+    const auto start = Clock::now();
+    const claims::ClaimLookup lookup(*list, *index);
+    const claims::BoundColumns bound = lookup.BindColumns(fields, columns);
+    std::vector<std::string> row(fields.size());
+    row_checksum = 0;
+    for (std::size_t c = 1; c <= lookup.UnitCount(); ++c) {
+      const std::size_t m = std::max<std::size_t>(lookup.ClaimCount(c), 1);
+      for (std::size_t k = 1; k <= m; ++k) {
+        lookup.ValuesInto(bound, c, k, row);
+        for (const std::string& v : row) row_checksum += v.size();
+      }
+    }
+    const double seconds = Seconds(start);
+    if (run == 0 || seconds < best_rows) best_rows = seconds;
+  }
+  std::printf(
+      "rows        %.2f s best of %d (bound columns, %llu bytes%s): %.0f ns per value, "
+      "%.1f us per claim, %.2fx the lookups' time\n",
+      best_rows, repeat, static_cast<unsigned long long>(row_checksum),
+      row_checksum == checksum ? "" : ", NOT the lookups' bytes",
+      best_rows * 1e9 / static_cast<double>(lookups),
+      best_rows * 1e6 / static_cast<double>(claims_asked), best_rows / best);
+  return row_checksum == checksum ? 0 : 1;
 }

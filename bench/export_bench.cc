@@ -3,10 +3,14 @@
 // the plain split pass of the load benchmark over the same file and the bare
 // pass (split, and one comma-separated line per NM1 written).
 //
-//   export_bench FILE [--repeat N] [--profile csv|xml|dbf|cut]
+//   export_bench FILE [--repeat N] [--profile csv|xml|dbf|cut|rows] [--rows]
 //
-// --profile runs one export (or the cut into sets) in this process (for perf)
-// and prints nothing.
+// --profile runs one export (or the cut into sets, or the rows alone) in this
+// process (for perf) and prints nothing. --rows measures the rows alone and
+// nothing else: the 837 row source of every set with the default map asked
+// for all its rows as the comma-separated export asks them, no writer (the
+// claim lookup and the row assembly, the part of the engine's time that is
+// the family's).
 // Each measurement runs in a child process of its own, so its peak memory
 // (maximum resident set) is its own. Times are the best of N runs; an
 // export's time is the dispatcher's call (its rows are counted afterwards,
@@ -31,8 +35,10 @@
 #include "bench_support.h"
 #include "common/dbf.h"
 #include "common/files.h"
+#include "export/engine.h"
 #include "export/export_837.h"
 #include "export/export_dialog.h"
+#include "export/map.h"
 #include "export/output_session.h"
 #include "ui/headless.h"
 #include "ui/meter.h"
@@ -110,6 +116,42 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
     std::error_code ec;
     w.output_bytes += fs::file_size(result.outcome->target, ec);
     fs::remove(result.outcome->target, ec);
+  }
+  return w;
+}
+
+// The rows alone: each set's 837 row source with the default professional
+// map, every row asked as the comma-separated export asks it; the file is
+// loaded and cut as the dispatcher does (not timed).
+Work RowsAlone(const char* path) {
+  using namespace ardentix;
+  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
+  const x12::X12File file = x12::LoadX12File(path);
+  if (!file.status.ok) return {};
+  const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
+  const x12::PartCuts cuts(file.list);
+  const std::string no_ini;
+  Work w;
+  for (std::size_t k = 1; k <= sets; ++k) {
+    const x12::SegmentList part = cuts.Set(k);
+    const x12::ClaimIndex index = x12::BuildClaimIndex(part, 3);
+    const x12::ParseSpec spec;
+    const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
+    RowRequest request;
+    request.format = ExportFormat::kCsv;
+    request.names = ProfessionalDefaultList();
+    request.ini_text = &no_ini;
+    request.units = Claims837().UnitCount(export_part);  // the engine's count, not the rows'
+    const auto start = Clock::now();
+    const double cpu_start = bench::ProcessCpuSeconds();
+    const std::unique_ptr<RowSource> rows = Claims837().Rows(export_part, request);
+    ExportRow row;
+    for (row.empty.clear(); rows->Next(row); row.empty.clear()) {
+      ++w.items;
+      for (const std::string& v : row.values) w.output_bytes += v.size();
+    }
+    w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
   }
   return w;
 }
@@ -206,17 +248,22 @@ Work Export(const char* path, const std::string& type, const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: export_bench FILE [--repeat N] [--profile csv|xml|dbf|cut]\n");
+    std::fprintf(
+        stderr,
+        "usage: export_bench FILE [--repeat N] [--profile csv|xml|dbf|cut|rows] [--rows]\n");
     return 2;
   }
   const char* path = argv[1];
   int repeat = 3;
   const char* profile = nullptr;
+  bool rows_only = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
       repeat = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--profile") == 0 && i + 1 < argc) {
       profile = argv[++i];
+    } else if (std::strcmp(argv[i], "--rows") == 0) {
+      rows_only = true;
     }
   }
   struct stat st {};
@@ -238,6 +285,9 @@ int main(int argc, char** argv) {
   if (profile != nullptr && std::strcmp(profile, "cut") == 0) {
     return CutOnly(path).items > 0 ? 0 : 1;
   }
+  if (profile != nullptr && std::strcmp(profile, "rows") == 0) {
+    return RowsAlone(path).items > 0 ? 0 : 1;
+  }
   if (profile != nullptr) {
     std::string type = profile;
     for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -246,6 +296,17 @@ int main(int argc, char** argv) {
 
   const double mb = static_cast<double>(st.st_size) / (1024.0 * 1024.0);
   const double file_kb = static_cast<double>(st.st_size) / 1024.0;
+  if (rows_only) {
+    const Figures r = Best(repeat, [path] { return RowsAlone(path); });
+    if (!r.ok) return 1;
+    std::printf(
+        "rows alone      %8.1f MB/s  %8.1f ms  cpu %7.1f ms  %llu rows  %.1f MB of values  "
+        "(837 rows, default map, no writer)\n",
+        mb / r.step_seconds, r.step_seconds * 1000, r.cpu_seconds * 1000,
+        static_cast<unsigned long long>(r.items),
+        static_cast<double>(r.output_bytes) / (1024.0 * 1024.0));
+    return 0;
+  }
   PlainPass(path);  // warm the page cache
   const Figures plain = Best(repeat, [path] { return PlainPass(path); });
   if (!plain.ok) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -378,20 +379,42 @@ struct ClaimLookup::State {
     std::uint32_t subscriber = 0;
     std::uint32_t lines = 0;  // the LX records of the loop
   };
-  // One record of a unit: its text, its id and element 1 packed.
+  // A short text of a record (its id, its element 1) packed as Packed packs
+  // it; the text itself is `size` bytes from `at` in the record's text.
+  struct Short {
+    std::uint64_t bytes = 0;
+    std::uint32_t size = 0;
+    std::uint32_t at = 0;
+  };
+  // One record of a unit: its text, its id and element 1 packed, and where
+  // its separators stand.
   struct Rec {
+    const char* text = nullptr;
     std::uint32_t number = 0;
     std::uint32_t length = 0;  // of its text
-    const char* text = nullptr;
-    Packed id;
-    Packed qualifier;  // element 1
+    Short id;
+    Short qualifier;  // element 1
+    // Where the record's separator count stands in the unit's `separators`,
+    // followed by the offsets of its separators; kNone for a text of 64 KB
+    // or more, whose elements are found by a scan when read.
+    std::uint32_t seps = kNone;
   };
 
+  // True when the record's short text `s` begins with `prefix`, as
+  // Packed::Begins tells it.
+  static bool Begins(const Rec& r, const Short& s, const Packed& prefix) {
+    if (s.size < prefix.size) return false;
+    if (prefix.size > 8) return std::string_view(r.text + s.at, s.size).starts_with(prefix.text);
+    return (s.bytes & prefix.mask) == prefix.bytes;
+  }
+  static bool IdBegins(const Rec& r, const Packed& prefix) { return Begins(r, r.id, prefix); }
+  static bool IdIs(const Rec& r, const Packed& id) {
+    return r.id.size == id.size && Begins(r, r.id, id);
+  }
+
   // The unit of the last request, read once for all its claims: its levels
-  // and claim loops, its records packed, and the records split into their
-  // elements when first read (split_of[i] - 1 is where the separator count
-  // of record start + i stands in `separators`, followed by the offsets of
-  // its separators; 0: not split yet).
+  // and claim loops, its records packed and split into their elements (the
+  // separators of records shorter than 64 KB, in `separators`).
   struct Unit {
     bool ready = false;
     std::size_t claim = 0;
@@ -408,9 +431,11 @@ struct ClaimLookup::State {
     std::uint32_t billing_start = 0;
     std::uint32_t billing_end = 0;
     std::vector<Rec> recs;
-    std::vector<std::uint32_t> split_of;
     std::vector<std::uint16_t> separators;  // the first separators_used are the unit's
     std::size_t separators_used = 0;
+    // The sketch of all its records (the claim's when the unit has one CLM).
+    std::uint64_t id_bits = 0;
+    std::uint64_t pair_bits[4] = {};
 
     // Empty, for unit `c`; the lists keep their storage.
     void Reset(std::size_t c) {
@@ -425,19 +450,22 @@ struct ClaimLookup::State {
       billing_ready = false;
       billing_start = billing_end = 0;
       recs.clear();
-      split_of.clear();
       separators_used = 0;
+      id_bits = 0;
+      std::fill(std::begin(pair_bits), std::end(pair_bits), 0);
     }
   };
   Unit unit;
 
   // The claim of the last request. Its searches work on positions in
-  // `recs`, the claim's view of its unit.
+  // `recs`, the claim's view of its unit: the unit's own records when the
+  // unit has one CLM, else its copies in `own_recs`.
   bool prepared = false;
   std::size_t claim = 0;
   std::size_t occurrence = 0;
   bool valid = false;
-  std::vector<Rec> recs;
+  std::span<const Rec> recs;
+  std::vector<Rec> own_recs;
   std::uint32_t from_subscriber = 0;  // position of the unit's first subscriber HL
   std::vector<std::pair<std::uint32_t, std::uint32_t>> chunk_scratch;
 
@@ -462,6 +490,45 @@ struct ClaimLookup::State {
   static constexpr unsigned kWalkBits = 9;
   std::array<WalkEntry, std::size_t{1} << kWalkBits> walks{};
   std::vector<std::uint32_t> first_at;
+
+  // The walks of bound columns, numbered when first bound: a walk slot with
+  // the numbers of the name's suffix it reads; the record each reached in
+  // the claim, valid when its stamp is the claim's.
+  struct BoundWalk {
+    const RulePlan* plan = nullptr;
+    SuffixNumbers numbers;
+  };
+  std::vector<BoundWalk> bound_walks;
+  std::map<std::array<std::uint32_t, 4>, std::uint32_t> bound_walk_numbers;
+  std::vector<std::uint32_t> bound_stamp;
+  std::vector<std::uint32_t> bound_at;
+
+  // The number of the walk of plan `p` for a name with suffix numbers `f`.
+  std::uint32_t BindWalk(const RulePlan& p, const SuffixNumbers& f) {
+    SuffixNumbers read;  // only the numbers the walk reads tell walks apart
+    if (p.find == Find::kLine) read.line = f.line;
+    if (p.find == Find::kNth) read.hi_segment = f.hi_segment;
+    if (p.step == Step::kRepeat) read.repeat = f.repeat;
+    const std::array<std::uint32_t, 4> key{
+        p.walk_slot, read.line, static_cast<std::uint32_t>(read.hi_segment), read.repeat};
+    const auto [it, added] =
+        bound_walk_numbers.try_emplace(key, static_cast<std::uint32_t>(bound_walks.size()));
+    if (added) {
+      bound_walks.push_back({&p, read});
+      bound_stamp.push_back(0);
+      bound_at.push_back(kNone);
+    }
+    return it->second;
+  }
+
+  // The record bound walk w reaches in the claim.
+  std::uint32_t WalkAt(std::uint32_t w) {
+    if (bound_stamp[w] != stamp) {
+      bound_stamp[w] = stamp;
+      bound_at[w] = Walk(*bound_walks[w].plan, bound_walks[w].numbers);
+    }
+    return bound_at[w];
+  }
 
   // Service lines: (position of an LX, LX01), and the first LX of each small
   // number.
@@ -490,9 +557,9 @@ struct ClaimLookup::State {
   // --- searches in the claim's records (positions; kNone for none) -------
 
   static bool Matches(const Rec& r, const Probe& p) {
-    if (!r.id.Begins(p.id)) return false;
+    if (!IdBegins(r, p.id)) return false;
     if (p.q1.size == 0) return true;
-    return r.qualifier.Begins(p.q1) || (p.q2.size != 0 && r.qualifier.Begins(p.q2));
+    return Begins(r, r.qualifier, p.q1) || (p.q2.size != 0 && Begins(r, r.qualifier, p.q2));
   }
 
   // A sketch of the claim's records: a bit for the first two characters of
@@ -502,30 +569,32 @@ struct ClaimLookup::State {
   std::uint64_t id_bits = 0;
   std::uint64_t pair_bits[4] = {};
 
-  static unsigned IdBit(const Packed& id) {
-    return static_cast<unsigned>(((id.bytes & 0xffff) * 0x9e3779b97f4a7c15ull) >> 58);
+  static unsigned IdBit(std::uint64_t id) {
+    return static_cast<unsigned>(((id & 0xffff) * 0x9e3779b97f4a7c15ull) >> 58);
   }
-  static unsigned PairBit(const Packed& id, const Packed& qualifier) {
-    const std::uint64_t key = (id.bytes & 0xffff) | ((qualifier.bytes & 0xff) << 16);
+  static unsigned PairBit(std::uint64_t id, std::uint64_t qualifier) {
+    const std::uint64_t key = (id & 0xffff) | ((qualifier & 0xff) << 16);
     return static_cast<unsigned>((key * 0x9e3779b97f4a7c15ull) >> 56);
   }
   bool HasPair(const Packed& id, const Packed& qualifier) const {
-    const unsigned bit = PairBit(id, qualifier);
+    const unsigned bit = PairBit(id.bytes, qualifier.bytes);
     return (pair_bits[bit >> 6] >> (bit & 63)) & 1;
+  }
+  // Adds record `r` to a sketch.
+  static void SketchOne(const Rec& r, std::uint64_t& ids, std::uint64_t (&pairs)[4]) {
+    if (r.id.size < 2) return;  // no probe (two characters or more) begins it
+    ids |= std::uint64_t{1} << IdBit(r.id.bytes);
+    if (r.qualifier.size == 0) return;
+    const unsigned bit = PairBit(r.id.bytes, r.qualifier.bytes);
+    pairs[bit >> 6] |= std::uint64_t{1} << (bit & 63);
   }
   void Sketch() {
     id_bits = 0;
     std::fill(std::begin(pair_bits), std::end(pair_bits), 0);
-    for (const Rec& r : recs) {
-      if (r.id.size < 2) continue;  // no probe (two characters or more) begins it
-      id_bits |= std::uint64_t{1} << IdBit(r.id);
-      if (r.qualifier.size == 0) continue;
-      const unsigned bit = PairBit(r.id, r.qualifier);
-      pair_bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
-    }
+    for (const Rec& r : recs) SketchOne(r, id_bits, pair_bits);
   }
   bool MayHaveId(const Packed& id) const {
-    return id.size < 2 || ((id_bits >> IdBit(id)) & 1) != 0;
+    return id.size < 2 || ((id_bits >> IdBit(id.bytes)) & 1) != 0;
   }
   bool MayMatch(const Probe& p) const {
     if (p.id.size < 2) return true;
@@ -570,8 +639,10 @@ struct ClaimLookup::State {
     lines_ready = true;
     const Packed lx("LX");
     for (std::size_t j = from_subscriber; j < recs.size(); ++j) {
-      if (!recs[j].id.Begins(lx)) continue;
-      const std::int64_t number = LeadingInteger(recs[j].qualifier.text);
+      const Rec& r = recs[j];
+      if (!IdBegins(r, lx)) continue;
+      const std::int64_t number =
+          LeadingInteger(std::string_view(r.text + r.qualifier.at, r.qualifier.size));
       lines.emplace_back(static_cast<std::uint32_t>(j), number);
       if (number < 0 || number >= kLineTable) continue;
       const std::size_t at = static_cast<std::size_t>(number);
@@ -592,7 +663,7 @@ struct ClaimLookup::State {
   std::uint32_t Follow(std::uint32_t from, const Probe& target, const Packed& stop) const {
     if (!MayMatch(target)) return kNone;
     for (std::size_t j = from + 1; j < recs.size(); ++j) {
-      if (stop.size != 0 && recs[j].id.Begins(stop)) return kNone;
+      if (stop.size != 0 && IdBegins(recs[j], stop)) return kNone;
       if (Matches(recs[j], target)) return static_cast<std::uint32_t>(j);
     }
     return kNone;
@@ -606,10 +677,10 @@ struct ClaimLookup::State {
     static const Packed hl("HL");
     std::uint32_t seen = 0;
     for (std::size_t j = from + 1; j < recs.size(); ++j) {
-      const Packed& id = recs[j].id;
-      if (stop.size != 0 && id.Begins(stop)) return kNone;
-      if (stop_at_hl && id.Is(hl)) return kNone;
-      if (id.Begins(target) && ++seen == m) return static_cast<std::uint32_t>(j);
+      const Rec& r = recs[j];
+      if (stop.size != 0 && IdBegins(r, stop)) return kNone;
+      if (stop_at_hl && IdIs(r, hl)) return kNone;
+      if (IdBegins(r, target) && ++seen == m) return static_cast<std::uint32_t>(j);
     }
     return kNone;
   }
@@ -673,12 +744,12 @@ struct ClaimLookup::State {
 
   // Element n of the record at position j (0 the id as written), whole
   // composites included; empty when absent.
-  std::string_view Element(std::uint32_t j, std::size_t n, char separator) {
-    const Rec& r = recs[j];
-    if (r.length > 0xffff) return x12::ElementAt({r.text, r.length}, n, separator);
-    const std::uint32_t i = r.number - unit.start;
-    if (unit.split_of[i] == 0) Split(i, separator);
-    const std::uint16_t* at = &unit.separators[unit.split_of[i] - 1];
+  std::string_view Element(std::uint32_t j, std::size_t n, char separator) const {
+    return RecElement(recs[j], n, separator);
+  }
+  std::string_view RecElement(const Rec& r, std::size_t n, char separator) const {
+    if (r.seps == kNone) return x12::ElementAt({r.text, r.length}, n, separator);
+    const std::uint16_t* at = unit.separators.data() + r.seps;
     const std::size_t count = at[0];
     if (n > count) return {};
     const std::size_t begin = n == 0 ? 0 : at[n] + 1u;
@@ -689,19 +760,20 @@ struct ClaimLookup::State {
   // Field f (2 or more: element f - 1) of the record at position j in the
   // lookup's numbering, component n (0 the whole element).
   std::string_view Field(std::uint32_t j, std::size_t f, std::size_t n,
-                         const x12::X12Delimiters& d) {
+                         const x12::X12Delimiters& d) const {
     const std::string_view element = Element(j, f - 1, d.element);
     return n == 0 ? element : Component(element, d.component, n);
   }
 
-  // Notes the separators of record start + i of the unit (its text is
-  // shorter than 64 KB). Eight bytes are looked at in one step: the bytes
-  // equal to the separator become the high bits of `found`.
-  void Split(std::uint32_t i, char separator) {
+  // Notes the separators of a record of the unit whose text is shorter than
+  // 64 KB. Eight bytes are looked at in one step: the bytes equal to the
+  // separator become the high bits of `found`; the last bytes too when
+  // eight bytes from them may be read (before `readable_end`), the bytes
+  // past the text masked off.
+  void Split(Rec& r, char separator, const char* readable_end) {
     Unit& u = unit;
-    const Rec& r = u.recs[i];
     const std::size_t count_at = u.separators_used;
-    u.split_of[i] = static_cast<std::uint32_t>(count_at) + 1;
+    r.seps = static_cast<std::uint32_t>(count_at);
     if (u.separators.size() < count_at + 1 + r.length) {  // room for every byte being one
       u.separators.resize(2 * (count_at + 1 + r.length));
     }
@@ -709,15 +781,24 @@ struct ClaimLookup::State {
     std::uint16_t* next = first;
     constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
     const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+    auto note = [&](std::uint32_t k, std::uint64_t word, std::uint64_t keep) {
+      const std::uint64_t x = word ^ pattern;  // zero bytes where the separator stands
+      std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) & keep;
+      for (; found != 0; found &= found - 1) {
+        *next++ = static_cast<std::uint16_t>(k + std::countr_zero(found) / 8);
+      }
+    };
     std::uint32_t k = 0;
     for (; k + 8 <= r.length; k += 8) {
       std::uint64_t word;
       std::memcpy(&word, r.text + k, 8);
-      const std::uint64_t x = word ^ pattern;  // zero bytes where the separator stands
-      std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7);
-      for (; found != 0; found &= found - 1) {
-        *next++ = static_cast<std::uint16_t>(k + std::countr_zero(found) / 8);
-      }
+      note(k, word, ~std::uint64_t{0});
+    }
+    if (k < r.length && readable_end != nullptr && readable_end - (r.text + k) >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, r.text + k, 8);
+      note(k, word, (std::uint64_t{1} << (8 * (r.length - k))) - 1);
+      k = r.length;
     }
     for (; k < r.length; ++k) {
       if (r.text[k] == separator) *next++ = static_cast<std::uint16_t>(k);
@@ -913,7 +994,8 @@ ClaimLookup::ClaimLookup(ClaimLookup&&) noexcept = default;
 ClaimLookup& ClaimLookup::operator=(ClaimLookup&&) noexcept = default;
 
 void ClaimLookup::PrepareUnit(std::size_t claim) const {
-  State::Unit& u = state_->unit;
+  State& st = *state_;
+  State::Unit& u = st.unit;
   if (u.ready && u.claim == claim) return;
   state_->prepared = false;  // the claim's records are read from the unit
   u.Reset(claim);
@@ -922,14 +1004,17 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   const std::size_t last = count_ == 0 ? 0 : count_ - 1;
   u.start = (*index_)[claim];
   u.end = u.start - 1;
-  for (std::size_t r = u.start; r >= 1 && r <= last && l.SetClaimNo(r) == claim; ++r) {
-    u.end = static_cast<std::uint32_t>(r);
-  }
-  // One pass: the records packed, the HLs with the end of their own records
-  // (up to the first CLM or HL after them), the CLMs with the end of their
-  // loops and the levels that hold them.
+  // One pass over the records that carry the unit's number: the records
+  // packed and split, the HLs with the end of their own records (up to the
+  // first CLM or HL after them), the CLMs with the end of their loops and
+  // the levels that hold them, the unit's sketch.
   const char separator = l.delimiters().element;
   const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
+  // A short text packed where it stands in its record.
+  auto pack = [readable_end](const char* text, std::size_t at, std::size_t size) {
+    const Packed p(std::string_view(text + at, size), readable_end);
+    return State::Short{p.bytes, p.size, static_cast<std::uint32_t>(at)};
+  };
   static const Packed kHl("HL"), kClm("CLM"), kLx("LX");
   std::uint32_t last_hl = 0, last_subscriber = 0;
   auto close = [&](std::uint32_t r) {  // the chunk open before record r ends
@@ -937,35 +1022,43 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
     if (!u.hls.empty() && u.hls.back().end == 0) u.hls.back().end = r - 1;
     if (u.lead_end == 0 && u.hls.empty() && u.clms.empty()) u.lead_end = r - 1;
   };
-  for (std::uint32_t r = u.start; r <= u.end; ++r) {
+  for (std::uint32_t r = u.start; r >= 1 && r <= last && l.SetClaimNo(r) == claim; ++r) {
+    u.end = r;
     State::Rec& rec = u.recs.emplace_back();
     rec.number = r;
     const std::string_view text = l.Text(r);
     rec.text = text.data();
     rec.length = static_cast<std::uint32_t>(text.size());
-    // The id, and element 1 from the first separator to the next one. The id
-    // ends at or before the first separator; it mostly stands right in front
-    // of it.
+    // The id (it ends at or before the first separator, mostly right in
+    // front of it), and element 1 from the first separator to the next one.
     const x12::SegmentRecord& sr = l.Record(r);
-    std::size_t begin = 0;
     if (sr.id_begin != 255) {
-      rec.id =
-          Packed(sr.id_length == 0 ? std::string_view() : text.substr(sr.id_begin, sr.id_length),
-                 readable_end);
-      begin = sr.id_begin + sr.id_length;
+      rec.id = sr.id_length == 0 ? State::Short{} : pack(rec.text, sr.id_begin, sr.id_length);
     } else {
-      rec.id = Packed(l.Id(r), readable_end);
+      const std::string_view id = l.Id(r);
+      rec.id = id.empty()
+                   ? State::Short{}
+                   : pack(rec.text, static_cast<std::size_t>(id.data() - rec.text), id.size());
     }
-    while (begin < text.size() && text[begin] != separator) ++begin;
-    if (begin < text.size()) {
-      std::size_t end = ++begin;
-      while (end < text.size() && text[end] != separator) ++end;
-      rec.qualifier = Packed(text.substr(begin, end - begin), readable_end);
+    if (rec.length <= 0xffff) {
+      st.Split(rec, separator, readable_end);
+      const std::uint16_t* seps = u.separators.data() + rec.seps;
+      if (seps[0] >= 1) {
+        const std::size_t begin = seps[1] + 1u;
+        rec.qualifier = pack(rec.text, begin, (seps[0] >= 2 ? seps[2] : rec.length) - begin);
+      }
+    } else {
+      const std::size_t begin = text.find(separator);
+      if (begin != text.npos) {
+        const std::size_t end = std::min(text.find(separator, begin + 1), text.size());
+        rec.qualifier = pack(rec.text, begin + 1, end - begin - 1);
+      }
     }
+    State::SketchOne(rec, u.id_bits, u.pair_bits);
 
-    if (rec.id.Is(kHl)) {
+    if (State::IdIs(rec, kHl)) {
       close(r);
-      const std::string_view type = l.Element(r, 3);
+      const std::string_view type = st.RecElement(rec, 3, separator);
       State::Level level;
       level.hl = r;
       level.type = LooseEquals(type, "22") ? 22 : LooseEquals(type, "23") ? 23 : 0;
@@ -976,20 +1069,19 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
         last_subscriber = r;
         if (u.subscriber == 0) u.subscriber = r;
       }
-    } else if (rec.id.Is(kClm)) {
+    } else if (State::IdIs(rec, kClm)) {
       close(r);
       State::Loop loop;
       loop.clm = r;
       loop.holder = last_hl;
       loop.subscriber = last_subscriber;
       u.clms.push_back(loop);
-    } else if (rec.id.Is(kLx) && !u.clms.empty() && u.clms.back().end == 0) {
+    } else if (State::IdIs(rec, kLx) && !u.clms.empty() && u.clms.back().end == 0) {
       ++u.clms.back().lines;  // a service line of the open claim loop
     }
   }
   close(u.end + 1);
   if (u.lead_end == 0) u.lead_end = u.start - 1;  // the unit begins with an HL or a CLM
-  u.split_of.assign(u.recs.size(), 0);
 }
 
 void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
@@ -1000,7 +1092,7 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
   st.claim = claim;
   st.occurrence = occurrence;
   st.valid = false;
-  st.recs.clear();
+  st.recs = {};
   st.from_subscriber = 0;
   st.lines_ready = false;
   st.lines.clear();
@@ -1008,6 +1100,7 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
   if (++st.stamp == 0) {  // the stamps went round: forget every remembered match
     std::fill(st.first_stamp.begin(), st.first_stamp.end(), 0);
     for (State::WalkEntry& e : st.walks) e.stamp = 0;
+    std::fill(st.bound_stamp.begin(), st.bound_stamp.end(), 0);
     st.stamp = 1;
   }
   const State::Unit& u = st.unit;
@@ -1016,14 +1109,21 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
   if (occurrence < 1 || occurrence > std::max<std::size_t>(m, 1)) return;
   st.valid = true;
 
-  // The claim's records: with one CLM the whole unit; with several, claim
-  // k's own loop, the levels above it and the patient level that holds it,
-  // and no other claim's loop, patient or subscriber level.
+  // The claim's records: with one CLM the whole unit (its records and
+  // sketch serve as they are); with several, claim k's own loop, the levels
+  // above it and the patient level that holds it, and no other claim's
+  // loop, patient or subscriber level.
+  if (m <= 1) {
+    st.recs = u.recs;
+    st.id_bits = u.id_bits;
+    std::copy(std::begin(u.pair_bits), std::end(u.pair_bits), std::begin(st.pair_bits));
+    st.from_subscriber =
+        u.subscriber == 0 ? static_cast<std::uint32_t>(st.recs.size()) : u.subscriber - u.start;
+    return;
+  }
   std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks = st.chunk_scratch;
   chunks.clear();
-  if (m <= 1) {
-    if (u.start <= u.end) chunks.emplace_back(u.start, u.end);
-  } else {
+  {
     const State::Loop& k = u.clms[occurrence - 1];
     if (u.lead_end >= u.start) chunks.emplace_back(u.start, u.lead_end);
     for (std::size_t i : u.other_levels) chunks.emplace_back(u.hls[i].hl, u.hls[i].end);
@@ -1037,10 +1137,12 @@ void ClaimLookup::Prepare(std::size_t claim, std::size_t occurrence) const {
     chunks.emplace_back(k.clm, k.end);
     std::sort(chunks.begin(), chunks.end());
   }
+  st.own_recs.clear();
   for (const auto& [from, to] : chunks) {
-    st.recs.insert(st.recs.end(), u.recs.begin() + (from - u.start),
-                   u.recs.begin() + (to - u.start + 1));
+    st.own_recs.insert(st.own_recs.end(), u.recs.begin() + (from - u.start),
+                       u.recs.begin() + (to - u.start + 1));
   }
+  st.recs = st.own_recs;
   st.Sketch();
   // The first subscriber HL of the unit may lie outside the claim's records:
   // the search of the unit then begins at the first record after it.
@@ -1059,17 +1161,119 @@ void ClaimLookup::ValueInto(const BoundField& field, std::size_t claim, std::siz
   PreparedValueInto(field, out);
 }
 
-void ClaimLookup::ValuesInto(std::span<const BoundField> fields,
-                             std::span<const std::uint32_t> columns, std::size_t claim,
-                             std::size_t occurrence, std::span<std::string> values) const {
+BoundColumns ClaimLookup::BindColumns(std::span<const BoundField> fields,
+                                      std::span<const std::uint32_t> columns) const {
   State& st = *state_;
-  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  BoundColumns bound;
+  bound.fields_ = fields;
+  bound.state_ = &st;
   for (const std::uint32_t c : columns) {
     const BoundField& field = fields[c];
-    if (field.IsClaimLevel()) {
-      PreparedValueInto(field, values[c]);
-    } else {
-      HeaderValueInto(field, claim, values[c]);
+    if (!field.IsClaimLevel()) {
+      // HeaderValueInto's answer for codes it never reads.
+      const FieldGroupCode code = field.code();
+      const bool never =
+          (code != kUnknownFieldCode && (code < 101 || code > 111)) || field.header_empty_;
+      (never ? bound.empty_ : bound.header_).push_back(c);
+      continue;
+    }
+    switch (field.claim_path_) {
+      case BoundField::ClaimPath::kEmpty:
+        bound.empty_.push_back(c);
+        continue;
+      case BoundField::ClaimPath::kBillingLevel:
+      case BoundField::ClaimPath::kScanned:
+        bound.scanned_.push_back(c);
+        continue;
+      case BoundField::ClaimPath::kPlanned:
+        break;
+    }
+    // The plans Planned() would run, in its order, with what it works out
+    // for each value settled here.
+    const std::size_t first_step = bound.steps_.size();
+    const SuffixNumbers& f = field.numbers_;
+    for (const RulePlan* next = field.plan_; next != nullptr;) {
+      const RulePlan& p = (next->plan_5010 != nullptr && is5010_) ? *next->plan_5010 : *next;
+      next = p.fallback;
+      BoundColumns::Step& step = bound.steps_.emplace_back();
+      step.plan = &p;
+      step.walk = st.BindWalk(p, f);
+      step.field =
+          p.field == rules::kFieldFromPosition ? static_cast<std::size_t>(f.position) + 1 : p.field;
+      step.component = p.component == rules::kComponentFromLine ? f.line : p.component;
+      step.read = !(p.component == rules::kComponentFromLine && step.component == 0);
+      step.worded = p.format != Format::kNone || step.field < 2;
+    }
+    const std::size_t steps = bound.steps_.size() - first_step;
+    const BoundColumns::Step& one = bound.steps_[first_step];
+    if (steps == 1 && !one.worded && one.field <= 0xffffffffu && one.component <= 0xffffffffu) {
+      // One plan that reads its text as it is (or nothing).
+      if (one.read) {
+        bound.reads_.push_back({c, one.walk, static_cast<std::uint32_t>(one.field),
+                                static_cast<std::uint32_t>(one.component)});
+      } else {
+        bound.empty_.push_back(c);
+      }
+      bound.steps_.pop_back();
+      continue;
+    }
+    bound.chained_.push_back(
+        {c, static_cast<std::uint32_t>(first_step), static_cast<std::uint32_t>(steps)});
+  }
+  return bound;
+}
+
+void ClaimLookup::ValuesInto(const BoundColumns& columns, std::size_t claim, std::size_t occurrence,
+                             std::span<std::string> values) const {
+  State& st = *state_;
+  for (const std::uint32_t c : columns.empty_) values[c].clear();
+  for (const std::uint32_t c : columns.header_) {
+    HeaderValueInto(columns.fields_[c], claim, values[c]);
+  }
+  if (columns.state_ != &st) {  // bound by another lookup: its walks are not ours
+    for (const std::uint32_t c : columns.scanned_) {
+      LookupInto(columns.fields_[c], claim, occurrence, values[c]);
+    }
+    for (const BoundColumns::Read& r : columns.reads_) {
+      LookupInto(columns.fields_[r.index], claim, occurrence, values[r.index]);
+    }
+    for (const BoundColumns::Chained& c : columns.chained_) {
+      LookupInto(columns.fields_[c.index], claim, occurrence, values[c.index]);
+    }
+    return;
+  }
+  if (!st.IsPrepared(claim, occurrence)) Prepare(claim, occurrence);
+  if (!st.valid) {
+    for (const std::uint32_t c : columns.scanned_) values[c].clear();
+    for (const BoundColumns::Read& r : columns.reads_) values[r.index].clear();
+    for (const BoundColumns::Chained& c : columns.chained_) values[c.index].clear();
+    return;
+  }
+  for (const std::uint32_t c : columns.scanned_) {
+    values[c].clear();
+    Scanned(columns.fields_[c], values[c]);
+  }
+  const x12::X12Delimiters& d = list_->delimiters();
+  for (const BoundColumns::Read& r : columns.reads_) {
+    std::string& out = values[r.index];
+    out.clear();
+    const std::uint32_t at = st.WalkAt(r.walk);
+    if (at != kNone) out.append(st.Field(at, r.field, r.component, d));
+  }
+  const BoundColumns::Step* const steps = columns.steps_.data();
+  for (const BoundColumns::Chained& c : columns.chained_) {
+    std::string& out = values[c.index];
+    out.clear();
+    for (const BoundColumns::Step* s = steps + c.first_step; s != steps + c.first_step + c.steps;
+         ++s) {
+      const std::uint32_t at = st.WalkAt(s->walk);
+      if (s->worded) {
+        Worded(*s->plan, columns.fields_[c.index].resolved(), at, s->field, s->component,
+               at != kNone && s->read, out);
+      } else if (at != kNone && s->read) {
+        out.append(st.Field(at, s->field, s->component, d));  // `out` is empty
+      }
+      if (!out.empty()) break;
     }
   }
 }

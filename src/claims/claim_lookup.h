@@ -16,8 +16,13 @@
 //                               the same, written into a caller's text whose
 //                               storage is reused from one value to the next
 //                               (the form for asking many names);
-//       ValuesInto(fields, columns, c, k, values)
-//                               LookupInto for several columns of a row at once;
+//       BindColumns(fields, columns) -> BoundColumns
+//                               several columns of a row bound to the lookup
+//                               once (5010 forms chosen, elements and
+//                               components settled, walks numbered);
+//       ValuesInto(bound, c, k, values)
+//                               LookupInto for each of those columns, the
+//                               claim prepared once for all of them;
 //       ClaimCount(c)           the CLM segments of unit c (the export's rows);
 //       LineMask(c, k)          the service-line numbers 1..63 claim k of unit c
 //                               has (an LX with that LX01), one bit each; with
@@ -41,15 +46,17 @@
 // nor to the unit. Binding a name settles once how it is answered: most
 // claim-level rules become a plan over the claim's own records, with their
 // segments packed. The lookup keeps the unit of the last request (its levels
-// and claim loops, its records packed and split into elements when first
-// read, all once for all its claims, and its total), the view of the last
-// claim (its records, its service lines by number, the first match of each
-// anchor, the record each walk from an anchor reached, shared by the names
-// that walk alike, a sketch of its ids and qualifiers that ends a search for a
-// segment it does not have at once), the billing-provider levels of the list
-// with the searches and values of the last one, the searches of the whole
-// list, and the header values by name. A planned value then costs a few
-// compares and one copy of its text. Asking claim after claim, field after
+// and claim loops, its records packed and split into elements in one pass,
+// all once for all its claims, and its total), the view of the last claim
+// (the unit's records themselves when the unit has one CLM, else copies of
+// its own; its service lines by number, the first match of each anchor, the
+// record each walk from an anchor reached, shared by the names that walk
+// alike, a sketch of its ids and qualifiers that ends a search for a segment
+// it does not have at once), the billing-provider levels of the list with
+// the searches and values of the last one, the searches of the whole list,
+// and the header values by name. A planned value then costs a few compares
+// and one copy of its text; a bound column (BindColumns) less, its plan,
+// element and walk settled when bound. Asking claim after claim, field after
 // field is the cheap order; any order gives the same text. Not for use from
 // several threads at once (binding names is).
 #ifndef ARDENTIX_CLAIMS_CLAIM_LOOKUP_H_
@@ -134,6 +141,53 @@ BoundField BindField(std::string_view name, const UserFieldTable& user_fields);
 std::vector<BoundField> BindFields(const std::vector<std::string>& names,
                                    const UserFieldTable& user_fields);
 
+// Columns of a row bound to one lookup (ClaimLookup::BindColumns): for each,
+// how its value is read, settled once. It refers to the fields it was bound
+// from, which must outlive it, and serves only the lookup that bound it.
+class BoundColumns {
+ public:
+  BoundColumns() = default;
+  std::size_t size() const {
+    return empty_.size() + header_.size() + scanned_.size() + reads_.size() + chained_.size();
+  }
+
+ private:
+  friend class ClaimLookup;
+  // A planned column whose value is the text its one plan reads as it is.
+  struct Read {
+    std::uint32_t index = 0;  // in the fields and in the values
+    std::uint32_t walk = 0;   // the lookup's number of the walk to its record
+    std::uint32_t field = 0;  // lookup numbering: m + 1 element m
+    std::uint32_t component = 0;
+  };
+  // Any other planned column: its plans in `steps_`, each tried while the
+  // value is still empty.
+  struct Chained {
+    std::uint32_t index = 0;
+    std::uint32_t first_step = 0;
+    std::uint32_t steps = 0;
+  };
+  // One plan of a chained column (its 5010 form when the list is 5010).
+  struct Step {
+    const RulePlan* plan = nullptr;
+    std::uint32_t walk = 0;
+    bool read = false;    // false: the plan reads nothing even where the walk ends
+    bool worded = false;  // the rule's wording shapes the value
+    std::size_t field = 0;
+    std::size_t component = 0;
+  };
+  std::span<const BoundField> fields_;
+  // The columns by how they are answered (the order of the answers does not
+  // change them).
+  std::vector<std::uint32_t> empty_;    // always empty text
+  std::vector<std::uint32_t> header_;   // HeaderValueInto
+  std::vector<std::uint32_t> scanned_;  // the rule run with the lookup's scanner
+  std::vector<Read> reads_;
+  std::vector<Chained> chained_;
+  std::vector<Step> steps_;
+  const void* state_ = nullptr;  // of the lookup that bound them
+};
+
 class ClaimLookup {
  public:
   ClaimLookup(const x12::SegmentList& list, const x12::ClaimIndex& index);
@@ -160,10 +214,15 @@ class ClaimLookup {
   void HeaderValueInto(const BoundField& field, std::size_t claim, std::string& out) const;
   void LookupInto(const BoundField& field, std::size_t claim, std::size_t occurrence,
                   std::string& out) const;
+  // Columns `columns` of `fields` bound for ValuesInto (`fields` must
+  // outlive the result).
+  BoundColumns BindColumns(std::span<const BoundField> fields,
+                           std::span<const std::uint32_t> columns) const;
   // A row's worth: LookupInto(fields[c], claim, occurrence, values[c]) for
-  // each c of `columns`, the claim prepared once for all of them.
-  void ValuesInto(std::span<const BoundField> fields, std::span<const std::uint32_t> columns,
-                  std::size_t claim, std::size_t occurrence, std::span<std::string> values) const;
+  // each column c bound in `columns` (by this lookup), the claim prepared
+  // once for all of them.
+  void ValuesInto(const BoundColumns& columns, std::size_t claim, std::size_t occurrence,
+                  std::span<std::string> values) const;
 
   // Number of CLM segments of claim unit c (0 outside 1..UnitCount()).
   std::size_t ClaimCount(std::size_t claim) const;

@@ -1073,6 +1073,35 @@ TEST(ClaimLookupFaults, ClaimTotalsAreExact) {
   EXPECT_NE(std::string(buffer, end), "125.3");
 }
 
+// Records of 64 KB or more (their elements are not noted in advance but
+// found when read): a long element in front of the ones read, a long
+// qualifier, and a long CLM in a unit of two claims. Every name agrees with
+// the documented scans (below).
+std::string WithLongRecords() {
+  std::string text = ReadWholeFile(Fixture("837p_5010_claims.x12")).value_or("");
+  const std::string long_text(70000, 'X');
+  auto replace = [&](std::string_view from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  };
+  replace("NM1*IL*1*SMITH*JOHN", "NM1*IL*1*SMITH" + long_text + "*JOHN");
+  replace("REF*SY*123456789~", "REF*" + long_text + "*1~REF*SY*123456789~");
+  replace("CLM*PCN2A*50.1", "CLM*PCN2A" + long_text + "*50.1");
+  return text;
+}
+
+TEST(ClaimLookupFaults, LongRecordsReadLikeShortOnes) {
+  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
+  const Loaded f(WithLongRecords(), true);
+  EXPECT_EQ(f.Get("SUBLNAME", 1, 1), "SMITH" + std::string(70000, 'X'));
+  EXPECT_EQ(f.Get("SUBFNAME", 1, 1), "JOHN");
+  EXPECT_EQ(f.Get("SUBSSN", 1, 1), "123456789");
+  EXPECT_EQ(f.Get("CLAIMID", 2, 1), "PCN2A" + std::string(70000, 'X'));
+  EXPECT_EQ(f.Get("CLAIMAMT", 2, 1), "50.1");
+  EXPECT_EQ(f.Get("CLAIMID", 2, 2), "PCN2B");
+}
+
 // --- the fast lookup against the documented scans ---------------------------
 
 // Asks every name of the table (and a few user names) for every claim and
@@ -1101,7 +1130,14 @@ void ExpectSameAsReference(const x12::SegmentList& list, const x12::ClaimIndex& 
   // The export's form writes every value into one text whose old contents
   // must never show through.
   std::string reused = "left over from an earlier value";
-  auto compare = [&](const BoundField& field, const Request& r) {
+  // A row's form: every name bound as a column of the lookup, the values
+  // written into texts that held the values of the request before.
+  std::vector<std::uint32_t> columns(fields.size());
+  for (std::uint32_t i = 0; i < columns.size(); ++i) columns[i] = i;
+  const BoundColumns bound = lookup.BindColumns(fields, columns);
+  std::vector<std::string> row(fields.size(), "left over from an earlier row");
+  // `in_row`: the field's value in the row of the request, or null.
+  auto compare = [&](const BoundField& field, const Request& r, const std::string* in_row) {
     const std::string fast = field.IsClaimLevel() ? lookup.Value(field, r.claim, r.occurrence)
                                                   : lookup.HeaderValue(field, r.claim);
     const std::string slow = field.IsClaimLevel() ? reference.Value(field, r.claim, r.occurrence)
@@ -1111,6 +1147,11 @@ void ExpectSameAsReference(const x12::SegmentList& list, const x12::ClaimIndex& 
       ADD_FAILURE() << what << ": " << field.name() << " claim " << r.claim << " occurrence "
                     << r.occurrence << ": \"" << fast << "\" (into a text: \"" << reused
                     << "\") but the scans give \"" << slow << "\"";
+    }
+    if (in_row != nullptr && *in_row != slow && ++mismatches <= 10) {
+      ADD_FAILURE() << what << ": " << field.name() << " claim " << r.claim << " occurrence "
+                    << r.occurrence << ": \"" << *in_row << "\" in a row but the scans give \""
+                    << slow << "\"";
     }
     // The exports leave out the names of the lines a claim lacks.
     const std::uint32_t line = field.LineNeeded();
@@ -1122,11 +1163,12 @@ void ExpectSameAsReference(const x12::SegmentList& list, const x12::ClaimIndex& 
     }
   };
   for (const Request& r : requests) {
-    for (const BoundField& field : fields) compare(field, r);
+    lookup.ValuesInto(bound, r.claim, r.occurrence, row);
+    for (std::size_t i = 0; i < fields.size(); ++i) compare(fields[i], r, &row[i]);
   }
   if (both_orders) {
     for (const BoundField& field : fields) {
-      for (const Request& r : requests) compare(field, r);
+      for (const Request& r : requests) compare(field, r, nullptr);
     }
   }
   EXPECT_EQ(mismatches, 0u) << what;
@@ -1144,6 +1186,8 @@ TEST(ClaimLookupAgreement, FixturesGiveWhatTheDocumentedScansGive) {
     const x12::X12File x = x12::LoadX12File(file);
     ExpectSameAsReference(x.list, x.index, file.filename().string(), true);
   }
+  const x12::X12File x = x12::LoadX12Bytes(WithLongRecords());
+  ExpectSameAsReference(x.list, x.index, "records of 64 KB or more", true);
 }
 
 TEST(ClaimLookupAgreement, SampleFilesGiveWhatTheDocumentedScansGive) {

@@ -198,21 +198,34 @@ class Rows837 : public RowSource {
       last_row_ = &row;
     }
     // The values' storage serves row after row.
-    lookup_.ValuesInto(fields_, layout.asked, n_, k_, row.values);
-    for (const std::uint32_t i : layout.filled) {
-      std::string& value = row.values[i];
-      if (carried_[i] != nullptr) value.assign(*carried_[i]);
-      if (note_header_ != nullptr && !fields_[i].IsClaimLevel()) {
-        (*note_header_)[fields_[i].name()] = value;
+    lookup_.ValuesInto(layout.bound, n_, k_, row.values);
+    for (const std::uint32_t i : layout.carried) row.values[i].assign(*carried_[i]);
+    if (note_header_ != nullptr) {
+      for (const Filled& f : layout.filled) {
+        if (!fields_[f.index].IsClaimLevel()) {
+          (*note_header_)[fields_[f.index].name()] = row.values[f.index];
+        }
       }
-      ValueStep step = ValueStep::kUnit;
-      if (use_spec_ && IsBlank(value)) {
-        if (!value.empty() || !spec_values_[i].empty()) value = spec_values_[i];
-        step = ValueStep::kParseSpec;
-      }
-      row.steps[i] = step;
+      note_header_ = nullptr;  // header values are the same on every row
     }
-    note_header_ = nullptr;  // header values are the same on every row
+    ValueStep* const steps = row.steps.data();
+    if (!use_spec_) {
+      for (const Filled& f : layout.filled) steps[f.index] = ValueStep::kUnit;
+    } else {
+      // A blank value gives way to the name's ParseSpecValue. Most values
+      // are empty or begin with no blank; the test of those does not branch.
+      for (const Filled& f : layout.filled) {
+        std::string& value = row.values[f.index];
+        const bool empty = value.empty();
+        steps[f.index] = empty ? ValueStep::kParseSpec : ValueStep::kUnit;
+        if (value.data()[0] == ' ' || (empty && f.has_spec)) {
+          if (IsBlank(value)) {
+            value = spec_values_[f.index];
+            steps[f.index] = ValueStep::kParseSpec;
+          }
+        }
+      }
+    }
     if (trace_ && !trace_->full()) Trace(row);
     if (map_lines_ > 0 && lookup_.LoopLineCount(n_, k_) > map_lines_) ++claims_cut_;
     return true;
@@ -248,26 +261,36 @@ class Rows837 : public RowSource {
     }
   }
 
-  // The columns a row fills (those of them the lookup answers), and the
-  // stretches it leaves empty, for one set of the service lines the columns
-  // ask for.
+  // The columns a row fills (those of them the lookup answers, those that
+  // carry a value of the block before), and the stretches it leaves empty,
+  // for one set of the service lines the columns ask for.
+  struct Filled {
+    std::uint32_t index = 0;
+    bool has_spec = false;  // its ParseSpecValue is not empty
+  };
   struct Layout {
-    std::vector<std::uint32_t> filled;
+    std::vector<Filled> filled;
     std::vector<std::uint32_t> asked;
+    std::vector<std::uint32_t> carried;
+    claims::BoundColumns bound;  // `asked` bound to the lookup
     std::vector<EmptyColumns> empty;
   };
   const Layout& LayoutFor(std::uint64_t lines) {
+    if (cached_ != nullptr && lines == cached_lines_) return *cached_;
     const auto [it, added] = layouts_.try_emplace(lines);
     Layout& layout = it->second;
+    cached_ = &layout;
+    cached_lines_ = lines;
     if (added) {
       for (std::uint32_t i = 0; i < need_.size(); ++i) {
         if (need_[i] == 0 || ((lines >> need_[i]) & 1) != 0) {
-          layout.filled.push_back(i);
-          if (carried_[i] == nullptr) layout.asked.push_back(i);
+          layout.filled.push_back({i, use_spec_ && !spec_values_[i].empty()});
+          (carried_[i] == nullptr ? layout.asked : layout.carried).push_back(i);
         } else {
           AddEmptyColumn(layout.empty, i);
         }
       }
+      layout.bound = lookup_.BindColumns(fields_, layout.asked);
     }
     return layout;
   }
@@ -285,6 +308,8 @@ class Rows837 : public RowSource {
   std::unordered_map<std::uint64_t, Layout> layouts_;  // by the lines a claim has of those
   const Layout* last_layout_ = nullptr;                // of the last row
   const ExportRow* last_row_ = nullptr;
+  const Layout* cached_ = nullptr;  // the layout asked for last, by its lines
+  std::uint64_t cached_lines_ = 0;
   HeaderValues* note_header_ = nullptr;  // where the first row leaves its header values
   std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
   std::size_t claims_cut_ = 0;           // claims with lines past it

@@ -13,6 +13,7 @@
 
 #include "claims/claim_lookup.h"
 #include "claims/field_name_list.h"
+#include "common/files.h"
 #include "common/test_folder.h"
 #include "export/export_837.h"
 #include "ui/headless.h"
@@ -117,6 +118,39 @@ TEST(Rows837, AGeneratedFileGivesTheLookupsValues) {
   EXPECT_GT(tally.rows, 1000u);
   EXPECT_GT(tally.stretched, tally.rows) << "rows asked the lookup for lines they lack";
 #endif
+}
+
+// In the comma-separated and XML rows a value of blanks alone gives way to
+// the name's ParseSpecValue (empty for a claim name), a value that only
+// begins with a blank stays, and a name the lookup does not answer takes its
+// ParseSpecValue; the step tells which.
+TEST(Rows837, BlankValuesGiveWayToTheNamesParseSpecValue) {
+  std::string text =
+      ReadWholeFile(fs::path(ARDENTIX_SOURCE_DIR) / "tests/data/claims/837p_5010_claims.x12")
+          .value_or("");
+  const std::string_view from = "NM1*IL*1*SMITH*JOHN";
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "NM1*IL*1*   * JOHN");
+  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
+  const x12::X12File x = x12::LoadX12Bytes(text);
+  x12::ParseSpec spec;
+  spec.source_file = "in.x12";
+  const ExportPart part{x.list, x.index, "837", x12::DispatchMode::kExport, spec, 3};
+  for (const ExportFormat format : {ExportFormat::kCsv, ExportFormat::kXml}) {
+    RowRequest request;
+    request.format = format;
+    request.names = {"SUBLNAME", "SUBFNAME", "SOURCEFILE", "CLAIMID", "SUBMI"};
+    const std::string no_ini;
+    request.ini_text = &no_ini;
+    const std::unique_ptr<RowSource> rows = Claims837().Rows(part, request);
+    ExportRow row;
+    ASSERT_TRUE(rows->Next(row));
+    EXPECT_EQ(row.values, (std::vector<std::string>{"", " JOHN", "in.x12", "PCN1", "A"}));
+    EXPECT_EQ(row.steps,
+              (std::vector<ValueStep>{ValueStep::kParseSpec, ValueStep::kUnit,
+                                      ValueStep::kParseSpec, ValueStep::kUnit, ValueStep::kUnit}));
+  }
 }
 
 }  // namespace
