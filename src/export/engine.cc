@@ -295,11 +295,19 @@ struct RowsApart {
         return !stop.load(std::memory_order_relaxed);
       });
     };
+    // Slices whose runs were added: they serve later runs with what they
+    // bound for themselves (made on the run's thread, like new slices).
+    std::vector<std::unique_ptr<RowSource>> spare_slices;
     std::size_t next = 1;  // the first unit not given to a run yet
     auto give = [&]() {
       Run& run = runs.emplace_back();
       run.last = std::min(units, next + per_run - 1);
-      run.slice = source.Slice(next, run.last);
+      if (!spare_slices.empty() && spare_slices.back()->Reslice(next, run.last)) {
+        run.slice = std::move(spare_slices.back());
+        spare_slices.pop_back();
+      } else {
+        run.slice = source.Slice(next, run.last);
+      }
       next = run.last + 1;
       run.done = pool.Submit([&format_run, &run] { format_run(run); });
     };
@@ -313,6 +321,7 @@ struct RowsApart {
       if (status) status = writer.AddRows(run.formatter->RowsInMemory(), run.rows);
       if (status) {
         source.Add(*run.slice);
+        spare_slices.push_back(std::move(run.slice));
         meter.Update(run.last, units);
         run.formatter->ClearRowsInMemory();
         {

@@ -250,6 +250,11 @@ class RowSource {
     return nullptr;
   }
   virtual void Add(const RowSource& /*slice*/) {}
+  // A slice whose rows were all read and added may be given units `first`
+  // (above 1) to `last` of the same part with Reslice, keeping what it made
+  // for itself (its bound columns); its counts begin again from nothing.
+  // False when the source cannot: the engine then asks for a new slice.
+  virtual bool Reslice(std::size_t /*first*/, std::size_t /*last*/) { return false; }
 };
 
 class ExportFamily {

@@ -171,7 +171,10 @@ TEST_F(EngineTest, ManyUnitsOnSeveralThreadsGiveTheOneThreadOutput) {
     const Output one = Export(type, "HO,OW", 1);
     const Output two = Export(type, "HO,OW", 2);
     EXPECT_EQ(one.sources, 1);
-    EXPECT_GT(two.sources, 2);  // the whole part's source and a slice per run
+    // The whole part's source and a slice per run, until the first slices
+    // are added and serve later runs.
+    EXPECT_GT(two.sources, 2);
+    EXPECT_LT(two.sources, 1000 / 64);
     EXPECT_EQ(two.rows, 1000u);
     EXPECT_TRUE(one.bytes == two.bytes);
     EXPECT_EQ(one.log, two.log);

@@ -126,6 +126,12 @@ class TestFamily : public ExportFamily {
     void Add(const RowSource& slice) override {
       zero_amounts_ += static_cast<const Source&>(slice).zero_amounts_;
     }
+    bool Reslice(std::size_t first, std::size_t last) override {
+      done_ = first - 1;
+      end_ = last;
+      zero_amounts_ = 0;
+      return true;
+    }
 
    private:
     const TestFamily& family_;

@@ -108,7 +108,8 @@ class Rows837 : public RowSource {
         lookup_(part.list, part.index),
         fields_(claims::BindFields(request.names, UserFieldsOf(request))),
         // The subscriber levels are the family's units: counted once.
-        units_(request.units > 0 ? request.units : lookup_.SubscriberLevelCount()) {
+        units_(request.units > 0 ? request.units : lookup_.SubscriberLevelCount()),
+        part_units_(units_) {
     // The highest service line the names ask for (AMT10, IREVCODE12...).
     for (const claims::BoundField& field : fields_) {
       const claims::ResolvedField& r = field.resolved();
@@ -161,6 +162,7 @@ class Rows837 : public RowSource {
         use_spec_(whole.use_spec_),
         spec_values_(whole.spec_values_),
         units_(std::min(last, whole.units_)),
+        part_units_(whole.part_units_),
         carried_(whole.carried_),
         need_(whole.need_),
         lines_asked_(whole.lines_asked_),
@@ -247,6 +249,16 @@ class Rows837 : public RowSource {
   void Add(const RowSource& slice) override {
     claims_cut_ += static_cast<const Rows837&>(slice).claims_cut_;
   }
+  // A slice keeps its lookup and the columns it bound for its layouts.
+  bool Reslice(std::size_t first, std::size_t last) override {
+    if (first <= 1) return false;  // only the first slice notes the header values
+    units_ = std::min(last, part_units_);
+    n_ = std::min(first - 1, units_);
+    m_ = k_ = 0;
+    claims_cut_ = 0;
+    note_header_ = nullptr;
+    return true;
+  }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return units_; }
 
@@ -302,6 +314,7 @@ class Rows837 : public RowSource {
   bool use_spec_ = false;
   std::vector<std::string> spec_values_;
   std::size_t units_;
+  std::size_t part_units_;  // the part's units (units_ is the last of this source's)
   std::vector<const std::string*> carried_;  // per field: the carried header value, or null
   std::vector<std::uint32_t> need_;  // per field: the service line it is empty without, or 0
   std::uint64_t lines_asked_ = 0;    // the lines of need_, one bit each

@@ -311,6 +311,7 @@ class RemitRows : public RowSource {
         trace_(nullptr),
         n_(std::min(first > 0 ? first - 1 : 0, last)),
         last_(std::min(last, whole.last_)),
+        part_last_(whole.part_last_),
         claim_found_(whole.claim_found_.size()) {}
 
   bool Next(ExportRow& row) override {
@@ -405,6 +406,15 @@ class RemitRows : public RowSource {
   }
   void Add(const RowSource& slice) override {
     passed_ += static_cast<const RemitRows&>(slice).passed_;
+  }
+  // A slice keeps its layouts and the slots it found them with.
+  bool Reslice(std::size_t first, std::size_t last) override {
+    if (first <= 1) return false;
+    last_ = std::min(last, part_last_);
+    n_ = std::min(first - 1, last_);
+    line_ = lines_ = passed_ = 0;
+    claim_scanned_ = false;
+    return true;
   }
   std::vector<std::string> TempLogLines() const override {
     if (!filtering_) return {};
@@ -561,6 +571,7 @@ class RemitRows : public RowSource {
   std::string filter_field_, filter_value_;
   std::size_t n_ = 0, line_ = 0, lines_ = 0, passed_ = 0;
   std::size_t last_ = lookup_->ClaimCount();  // the last claim payment of the rows
+  std::size_t part_last_ = last_;             // the part's last claim payment
 
   std::vector<Found> claim_found_;                   // the claim slots of claim n_
   std::vector<std::size_t> claim_seen_, line_seen_;  // the slot tables' counts of a pass
