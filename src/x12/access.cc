@@ -57,6 +57,10 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
   if (kind == "ISA" || kind == "ST") {
     id_wanted = kind;
   } else if (kind == "HL") {
+    // A set part counted its subscriber levels when it was cut.
+    if (n == list.size() && list.KnownSubscriberLevels() >= 0) {
+      return std::min(static_cast<std::size_t>(list.KnownSubscriberLevels()), at_most);
+    }
     id_wanted = "HL", element = 3, element_wanted = "22";
   } else if (kind == "NM185") {
     id_wanted = "NM1", element = 1, element_wanted = "85";

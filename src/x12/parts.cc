@@ -122,7 +122,7 @@ SegmentList PartCuts::Set(std::size_t k) const {
   const bool is835 = type.starts_with("835");
   const bool is837 = type.starts_with("837");
   const bool is277 = type.starts_with("277");
-  if (!is835 && !is837 && !is277) return Padded(std::move(out), ge, iea, none, room);
+  if (!is835 && !is837 && !is277) return Padded(std::move(out), ge, iea, none, room, -1);
   RecordVector& records = out.records();
   // Records of one run given the same unit number get the same new run: it
   // is made once per stretch, not once per record.
@@ -142,15 +142,18 @@ SegmentList PartCuts::Set(std::size_t k) const {
     record.run = to_run;
   };
   std::uint32_t c = 0;
+  std::size_t subscribers = 0;  // the HL segments with HL03 "22"
   for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
     const bool hl = id == "HL";
+    const bool subscriber = hl && list.Element(i, 3) == "22";
+    subscribers += subscriber;
     if (is835) {
       if (id == "CLP") ++c;
       out.SetLevel(r, c);
       renumber(r, c, true);
     } else {
-      if (hl && list.Element(i, 3) == "22") ++c;
+      if (subscriber) ++c;
       if (is837 || hl) {
         renumber(r, c, false);
       } else {
@@ -159,18 +162,21 @@ SegmentList PartCuts::Set(std::size_t k) const {
       }
     }
   }
-  return Padded(std::move(out), ge, iea, none, room);
+  return Padded(std::move(out), ge, iea, none, room, static_cast<std::int64_t>(subscribers));
 }
 
 // The closing segments of a set part, in the order they stand, then the
-// empty records that pad it to `room`.
+// empty records that pad it to `room`; the part knows its subscriber levels
+// when `subscribers` is not -1 (none of the segments added is one, and the
+// last record is never a segment of the set).
 SegmentList PartCuts::Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
-                             std::size_t room) const {
+                             std::size_t room, std::int64_t subscribers) const {
   const SegmentList& list = *list_;
   if (ge != none && ge < iea) out.AppendFrom(list, ge);
   if (iea != none) out.AppendFrom(list, iea);
   if (ge != none && ge > iea) out.AppendFrom(list, ge);
   while (out.size() < room) out.AppendEmpty();
+  if (subscribers >= 0) out.SetKnownSubscriberLevels(static_cast<std::size_t>(subscribers));
   return out;
 }
 

@@ -23,6 +23,7 @@
 #define ARDENTIX_X12_PARTS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "x12/segment_list.h"
@@ -52,7 +53,7 @@ class PartCuts {
 
  private:
   SegmentList Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
-                     std::size_t room) const;
+                     std::size_t room, std::int64_t subscribers) const;
 
   const SegmentList* list_;
   // Record numbers of the envelope segments, in list order.

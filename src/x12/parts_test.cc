@@ -322,6 +322,17 @@ TEST(PartsTest, SetsAndInterchangesCutInStretchesMatchTheRecordByRecordCopy) {
       const SegmentList slow = SlowSet(f.list, k);
       ASSERT_LE(slow.size(), fast.size());
       EXPECT_EQ(Differences(fast, slow, slow.size()), "") << "set " << k;
+      // The subscriber levels the cut counted are those of the part.
+      std::size_t subscribers = 0;
+      for (std::size_t i = 1; i < fast.size(); ++i) {
+        subscribers += fast.Id(i) == "HL" && fast.Element(i, 3) == "22";
+      }
+      EXPECT_GE(fast.KnownSubscriberLevels(), 0) << "set " << k;
+      EXPECT_EQ(CountSegmentsOfKind("HL", fast), subscribers) << "set " << k;
+      SegmentList changed = fast;
+      changed.AppendRange(fast, 1, fast.size());
+      EXPECT_EQ(changed.KnownSubscriberLevels(), -1);
+      EXPECT_EQ(CountSegmentsOfKind("HL", changed), 2 * subscribers) << "set " << k;
     }
     for (std::size_t k = 1; k <= cuts.interchanges(); ++k) {
       const SegmentList fast = cuts.Interchange(k);

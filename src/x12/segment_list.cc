@@ -220,6 +220,7 @@ void SegmentList::SetLength(std::size_t i, std::uint64_t length) {
 
 void SegmentList::ClearRecord(std::size_t i) {
   if (i < 1 || i > size()) return;
+  Changed();
   SetLength(i, 0);
   ClearLevel(i);
   notes_.Erase(i);
@@ -268,7 +269,7 @@ void SegmentList::SetElementNote(std::size_t i, std::string_view note) {
 SegmentList SegmentList::EmptyCopy() const { return SegmentList(buffer_, delimiters_); }
 
 void SegmentList::AppendFrom(const SegmentList& source, std::size_t i) {
-  envelopes_known_ = false;
+  Changed();
   if (!buffer_ && records_.empty()) {
     buffer_ = source.buffer_;
     delimiters_ = source.delimiters_;
@@ -286,7 +287,7 @@ void SegmentList::AppendFrom(const SegmentList& source, std::size_t i) {
 }
 
 void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std::size_t last) {
-  envelopes_known_ = false;
+  Changed();
   if (first < 1 || last > source.size() || first > last ||
       (buffer_ != source.buffer_ && !(records_.empty() && !buffer_))) {
     for (std::size_t i = first; i <= last; ++i) AppendFrom(source, i);

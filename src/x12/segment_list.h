@@ -276,7 +276,7 @@ class SegmentList {
   void AppendRange(const SegmentList& source, std::size_t first, std::size_t last);
   // Appends a record whose every field is empty.
   void AppendEmpty() {
-    envelopes_known_ = false;
+    Changed();
     records_.emplace_back();
   }
   // Makes record i empty in every field (notes, moved id and all).
@@ -284,7 +284,7 @@ class SegmentList {
 
   // --- loader interface ----------------------------------------------------
   RecordVector& records() {
-    envelopes_known_ = false;
+    Changed();
     return records_;
   }
   const RecordVector& records() const { return records_; }
@@ -298,6 +298,13 @@ class SegmentList {
   void NoteEnvelopeCandidate(std::size_t i) { envelopes_.push_back(static_cast<std::uint32_t>(i)); }
   // The loader has noted every candidate of the records it made.
   void EnvelopesKnown() { envelopes_known_ = true; }
+  // The records 1..size()-1 that are HL segments with HL03 "22", when the
+  // part cut that made the list counted them (-1: not known); forgotten
+  // like the envelope notes when records are added or changed.
+  std::int64_t KnownSubscriberLevels() const { return subscriber_levels_; }
+  void SetKnownSubscriberLevels(std::size_t count) {
+    subscriber_levels_ = static_cast<std::int64_t>(count);
+  }
   // Appends a run and returns its number (reusing the last run when equal).
   std::uint32_t AddRun(const ClaimRun& run);
   const ClaimRun& Run(std::size_t i) const { return runs_[Record(i).run]; }
@@ -377,6 +384,12 @@ class SegmentList {
   RecordTable<std::uint32_t> large_levels_;  // level + 1 of 65,535 or more
   std::vector<std::uint32_t> envelopes_;     // see EnvelopeCandidates()
   bool envelopes_known_ = false;
+  std::int64_t subscriber_levels_ = -1;  // see KnownSubscriberLevels()
+  // What the list knows of its records as a whole no longer holds.
+  void Changed() {
+    envelopes_known_ = false;
+    subscriber_levels_ = -1;
+  }
 };
 
 // The record numbers at which each claim unit begins: entry k (1-based) is
