@@ -283,6 +283,32 @@ class PlanBook {
   std::unordered_map<std::string, std::uint32_t> name_slots_;
 };
 
+// How a plan reads a name's value where its walk ends, with the name's
+// suffix numbers put in: the field (2 or more: element field - 1) and
+// component it reads, whether it reads anything at all, and whether the
+// rule's wording shapes the value.
+struct PlanRead {
+  std::size_t field = 0;
+  std::size_t component = 0;
+  bool reads = false;
+  bool worded = false;
+};
+
+PlanRead PlanReadOf(const RulePlan& p, const SuffixNumbers& f) {
+  PlanRead r;
+  r.field =
+      p.field == rules::kFieldFromPosition ? static_cast<std::size_t>(f.position) + 1 : p.field;
+  r.component = p.component == rules::kComponentFromLine ? f.line : p.component;
+  r.reads = !(p.component == rules::kComponentFromLine && r.component == 0);
+  r.worded = p.format != Format::kNone || r.field < 2;
+  return r;
+}
+
+// The form of a plan a list answers with: its 5010 form in a 5010 list.
+const RulePlan& FormFor(const RulePlan& p, bool is5010) {
+  return p.plan_5010 != nullptr && is5010 ? *p.plan_5010 : p;
+}
+
 // True when the plan (its fallbacks and 5010 form too) gives empty text for
 // a claim without the LX of the name's line: each finds its anchor by the
 // line number, and none words a missing record into text.
@@ -1193,16 +1219,16 @@ BoundColumns ClaimLookup::BindColumns(std::span<const BoundField> fields,
     const std::size_t first_step = bound.steps_.size();
     const SuffixNumbers& f = field.numbers_;
     for (const RulePlan* next = field.plan_; next != nullptr;) {
-      const RulePlan& p = (next->plan_5010 != nullptr && is5010_) ? *next->plan_5010 : *next;
+      const RulePlan& p = FormFor(*next, is5010_);
       next = p.fallback;
+      const PlanRead read = PlanReadOf(p, f);
       BoundColumns::Step& step = bound.steps_.emplace_back();
       step.plan = &p;
       step.walk = st.BindWalk(p, f);
-      step.field =
-          p.field == rules::kFieldFromPosition ? static_cast<std::size_t>(f.position) + 1 : p.field;
-      step.component = p.component == rules::kComponentFromLine ? f.line : p.component;
-      step.read = !(p.component == rules::kComponentFromLine && step.component == 0);
-      step.worded = p.format != Format::kNone || step.field < 2;
+      step.field = read.field;
+      step.component = read.component;
+      step.read = read.reads;
+      step.worded = read.worded;
     }
     const std::size_t steps = bound.steps_.size() - first_step;
     const BoundColumns::Step& one = bound.steps_[first_step];
@@ -1297,17 +1323,15 @@ inline void ClaimLookup::Planned(const BoundField& field, std::string& out) cons
   const SuffixNumbers& f = field.numbers_;
   const RulePlan* next = field.plan_;
   while (next != nullptr && out.empty()) {
-    const RulePlan& p = (next->plan_5010 != nullptr && is5010_) ? *next->plan_5010 : *next;
+    const RulePlan& p = FormFor(*next, is5010_);
     next = p.fallback;
     const std::uint32_t at = st.Locate(p, f);
-    const std::size_t element_field =
-        p.field == rules::kFieldFromPosition ? static_cast<std::size_t>(f.position) + 1 : p.field;
-    const std::size_t component = p.component == rules::kComponentFromLine ? f.line : p.component;
-    const bool read = at != kNone && !(p.component == rules::kComponentFromLine && component == 0);
-    if (p.format != Format::kNone || element_field < 2) {
-      Worded(p, field.resolved(), at, element_field, component, read, out);
+    const PlanRead r = PlanReadOf(p, f);
+    const bool read = at != kNone && r.reads;
+    if (r.worded) {
+      Worded(p, field.resolved(), at, r.field, r.component, read, out);
     } else if (read) {
-      out.assign(st.Field(at, element_field, component, list_->delimiters()));
+      out.assign(st.Field(at, r.field, r.component, list_->delimiters()));
     }
   }
 }
