@@ -146,12 +146,12 @@ std::string SegmentList::FileOffsetField(std::size_t i) const {
 }
 
 std::string_view SegmentList::SegmentNote(std::size_t i) const {
-  const Notes* notes = notes_.empty() ? nullptr : notes_.Find(i);
+  const Notes* notes = notes_.Find(i);
   return notes == nullptr ? std::string_view() : std::string_view(notes->segment);
 }
 
 std::string_view SegmentList::ElementNote(std::size_t i) const {
-  const Notes* notes = notes_.empty() ? nullptr : notes_.Find(i);
+  const Notes* notes = notes_.Find(i);
   return notes == nullptr ? std::string_view() : std::string_view(notes->element);
 }
 
@@ -188,34 +188,34 @@ std::string SegmentList::FieldText(std::size_t i, int field) const {
   }
 }
 
+namespace {
+
+// Stores `value` in a record's 16-bit `field`, or kLong there and the value
+// in `table` when it does not fit.
+template <typename Table, typename V>
+void StoreSmall(std::uint16_t& field, Table& table, std::size_t i, V value) {
+  if (value < SegmentRecord::kLong) {
+    if (field == SegmentRecord::kLong) table.Erase(i);
+    field = static_cast<std::uint16_t>(value);
+  } else {
+    field = SegmentRecord::kLong;
+    table.At(i) = value;
+  }
+}
+
+}  // namespace
+
 void SegmentList::SetLevel(std::size_t i, std::uint32_t level) {
   if (i < 1 || i > size() || level == UINT32_MAX) return;
-  SegmentRecord& r = records_[i - 1];
-  if (level + 1 < SegmentRecord::kLong) {
-    if (r.level == SegmentRecord::kLong) large_levels_.Erase(i);
-    r.level = static_cast<std::uint16_t>(level + 1);
-  } else {
-    r.level = SegmentRecord::kLong;
-    large_levels_.At(i) = level + 1;
-  }
+  StoreSmall(records_[i - 1].level, large_levels_, i, level + 1);
 }
 
 void SegmentList::ClearLevel(std::size_t i) {
-  if (i < 1 || i > size()) return;
-  if (records_[i - 1].level == SegmentRecord::kLong) large_levels_.Erase(i);
-  records_[i - 1].level = 0;
+  if (i >= 1 && i <= size()) StoreSmall(records_[i - 1].level, large_levels_, i, 0u);
 }
 
 void SegmentList::SetLength(std::size_t i, std::uint64_t length) {
-  if (i < 1 || i > size()) return;
-  SegmentRecord& r = records_[i - 1];
-  if (length < SegmentRecord::kLong) {
-    if (r.length == SegmentRecord::kLong) long_lengths_.Erase(i);
-    r.length = static_cast<std::uint16_t>(length);
-  } else {
-    r.length = SegmentRecord::kLong;
-    long_lengths_.At(i) = length;
-  }
+  if (i >= 1 && i <= size()) StoreSmall(records_[i - 1].length, long_lengths_, i, length);
 }
 
 void SegmentList::ClearRecord(std::size_t i) {
@@ -269,39 +269,28 @@ void SegmentList::SetElementNote(std::size_t i, std::string_view note) {
 SegmentList SegmentList::EmptyCopy() const { return SegmentList(buffer_, delimiters_); }
 
 void SegmentList::AppendFrom(const SegmentList& source, std::size_t i) {
-  Changed();
-  if (!buffer_ && records_.empty()) {
-    buffer_ = source.buffer_;
-    delimiters_ = source.delimiters_;
-  }
-  if (i < 1 || i > source.size() || buffer_ != source.buffer_) {
-    // A record of another file cannot point into this buffer; keep the
-    // numbering of the list intact with an empty record.
-    records_.emplace_back();
-    return;
-  }
-  SegmentRecord r = source.records_[i - 1];
-  r.run = AddRun(source.runs_[r.run]);
-  records_.push_back(r);
-  CopyTables(source, i, i, records_.size());
+  AppendRange(source, i, i);
 }
 
 void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std::size_t last) {
   Changed();
-  if (first < 1 || last > source.size() || first > last ||
-      (buffer_ != source.buffer_ && !(records_.empty() && !buffer_))) {
-    for (std::size_t i = first; i <= last; ++i) AppendFrom(source, i);
-    return;
-  }
-  if (!buffer_) {
+  if (first > last) return;
+  if (!buffer_ && records_.empty()) {
     buffer_ = source.buffer_;
     delimiters_ = source.delimiters_;
   }
   const std::size_t before = records_.size();
   records_.reserve(before + (last - first + 1));
+  // A record of another file cannot point into this buffer; the numbering
+  // of the list is kept with an empty record.
+  const bool ours = buffer_ == source.buffer_;
   // Records of one run share it here too: the run is added once per stretch.
   std::uint32_t from_run = UINT32_MAX, to_run = 0;
   for (std::size_t i = first; i <= last; ++i) {
+    if (!ours || i < 1 || i > source.size()) {
+      records_.emplace_back();
+      continue;
+    }
     SegmentRecord r = source.records_[i - 1];
     if (r.run != from_run) {
       from_run = r.run;
@@ -310,7 +299,7 @@ void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std:
     r.run = to_run;
     records_.push_back(r);
   }
-  CopyTables(source, first, last, before + 1);
+  if (ours) CopyTables(source, first, last, before + 1);
 }
 
 void SegmentList::CopyTables(const SegmentList& source, std::size_t first, std::size_t last,
