@@ -17,7 +17,7 @@ namespace {
 class CsvWriter : public OutputWriter {
  public:
   CsvWriter() : OutputWriter("comma-separated writer", "comma-separated output") {
-    formats_apart_ = true;
+    rows_file_ = &file_;
   }
 
  protected:
@@ -29,8 +29,6 @@ class CsvWriter : public OutputWriter {
                                    std::span<const ValueMark> marks,
                                    std::span<const EmptyColumns> empty) override;
   WriterStatus FinishTarget() override;
-  std::string_view MemoryBytes() const override { return file_.memory(); }
-  void ClearMemory() override { file_.ClearMemory(); }
   WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
@@ -243,13 +241,9 @@ WriterStatus CsvWriter::WriteValuesSkipping(std::span<const std::string> values,
 
 // Rows formatted in memory: what comes before the body of a joined part is
 // left out of them as it is of rows written here.
-WriterStatus CsvWriter::AppendRows(std::string_view bytes, std::size_t) {
+WriterStatus CsvWriter::AppendRows(std::string_view bytes, std::size_t rows) {
   if (lead_ != Lead::kBody) bytes.remove_prefix(BeforeBody(bytes.data(), bytes.size()));
-  if (!file_.Append(bytes)) {
-    file_.Abort();
-    return WriterStatus::Fail(file_.error());
-  }
-  return WriterStatus::Ok();
+  return OutputWriter::AppendRows(bytes, rows);
 }
 
 WriterStatus CsvWriter::FinishTarget() {

@@ -14,7 +14,7 @@ namespace {
 
 class DbfWriter : public OutputWriter {
  public:
-  DbfWriter() : OutputWriter("dBASE writer", "dBASE table") { formats_apart_ = true; }
+  DbfWriter() : OutputWriter("dBASE writer", "dBASE table") { rows_file_ = &file_; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -29,8 +29,6 @@ class DbfWriter : public OutputWriter {
   }
   WriterStatus FinishTarget() override;
   void Abandon() override { file_.Abort(); }
-  std::string_view MemoryBytes() const override { return file_.memory(); }
-  void ClearMemory() override { file_.ClearMemory(); }
   WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
@@ -165,9 +163,9 @@ WriterStatus DbfWriter::AppendRows(std::string_view bytes, std::size_t rows) {
   if (rows != 0 && bytes.size() != rows * record_length_)
     return Abandon("records formatted apart do not have this table's length");
   if (rows > UINT32_MAX - count_) return Abandon("the dBASE table is full");
-  if (!file_.Append(bytes)) return Abandon(file_.error());
-  count_ += static_cast<std::uint32_t>(rows);
-  return WriterStatus::Ok();
+  const WriterStatus added = OutputWriter::AppendRows(bytes, rows);
+  if (added) count_ += static_cast<std::uint32_t>(rows);
+  return added;
 }
 
 WriterStatus DbfWriter::FinishTarget() {

@@ -43,7 +43,7 @@ const EscapeTable& Escapes() {
 
 class JsonWriter : public OutputWriter {
  public:
-  JsonWriter() : OutputWriter("JSON writer", "JSON output") { formats_apart_ = true; }
+  JsonWriter() : OutputWriter("JSON writer", "JSON output") { rows_file_ = &file_; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -51,13 +51,6 @@ class JsonWriter : public OutputWriter {
   WriterStatus WriteValues(std::span<const std::string> values,
                            std::span<const ValueMark> marks) override;
   WriterStatus FinishTarget() override;
-  std::string_view MemoryBytes() const override { return file_.memory(); }
-  void ClearMemory() override { file_.ClearMemory(); }
-  WriterStatus AppendRows(std::string_view bytes, std::size_t) override {
-    if (file_.Append(bytes)) return WriterStatus::Ok();
-    file_.Abort();
-    return WriterStatus::Fail(file_.error());
-  }
 
  private:
   // The largest escaped length of a text: each byte at most 6.

@@ -1,6 +1,7 @@
 #include "export/writers.h"
 
 #include "common/text.h"
+#include "export/writer_file.h"
 
 namespace ardentix {
 
@@ -92,10 +93,27 @@ WriterStatus OutputWriter::Close() {
 
 WriterStatus OutputWriter::OpenInMemory(std::span<const WriterColumn> columns,
                                         const WriterOptions& options) {
-  if (!formats_apart_) return Failed("the " + std::string(writer_name_) + " cannot format apart");
+  if (!FormatsApart()) return Failed("the " + std::string(writer_name_) + " cannot format apart");
   WriterOptions memory = options;
   memory.rows_in_memory = true;
   return Open("", columns, memory);
+}
+
+std::string_view OutputWriter::RowsInMemory() const {
+  return rows_file_ != nullptr ? rows_file_->memory() : std::string_view();
+}
+
+void OutputWriter::ClearRowsInMemory() {
+  if (rows_file_ != nullptr) rows_file_->ClearMemory();
+}
+
+WriterStatus OutputWriter::AppendRows(std::string_view bytes, std::size_t /*rows*/) {
+  if (rows_file_ == nullptr) {
+    return WriterStatus::Fail("rows formatted apart cannot be added to this output");
+  }
+  if (rows_file_->Append(bytes)) return WriterStatus::Ok();
+  rows_file_->Abort();
+  return WriterStatus::Fail(rows_file_->error());
 }
 
 WriterStatus OutputWriter::AddRows(std::string_view bytes, std::size_t rows) {

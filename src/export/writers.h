@@ -37,6 +37,10 @@
 #include "export/catalogue.h"
 
 namespace ardentix {
+class WriterFile;  // export/writer_file.h
+}
+
+namespace ardentix {
 
 // ---- value cleaners ----------------------------------------------------------
 
@@ -193,12 +197,12 @@ class OutputWriter {
   // the output's writer then takes those bytes, in row order, with AddRows,
   // as if it had been given the rows itself. A writer in memory is never
   // closed. Formats that cannot (ODBC) say so with FormatsApart.
-  bool FormatsApart() const { return formats_apart_; }
+  bool FormatsApart() const { return rows_file_ != nullptr; }
   WriterStatus OpenInMemory(std::span<const WriterColumn> columns, const WriterOptions& options);
   // The bytes of the rows written so far (valid until the next call).
-  std::string_view RowsInMemory() const { return MemoryBytes(); }
+  std::string_view RowsInMemory() const;
   // Forgets them; the memory they took serves the rows written next.
-  void ClearRowsInMemory() { ClearMemory(); }
+  void ClearRowsInMemory();
   // Adds `rows` rows whose bytes a writer in memory made.
   WriterStatus AddRows(std::string_view bytes, std::size_t rows);
 
@@ -236,14 +240,12 @@ class OutputWriter {
   // Drops what was written when a row is refused (the default keeps it for
   // the destructor to discard).
   virtual void Abandon() {}
-  // Rows formatted apart (formats that set formats_apart_): the bytes kept
-  // by a writer in memory, and adding such bytes to the output.
-  virtual std::string_view MemoryBytes() const { return {}; }
-  virtual void ClearMemory() {}
-  virtual WriterStatus AppendRows(std::string_view /*bytes*/, std::size_t /*rows*/) {
-    return WriterStatus::Fail("rows formatted apart cannot be added to this output");
-  }
-  bool formats_apart_ = false;
+  // Rows formatted apart: a format that can sets rows_file_ to the file it
+  // writes its rows to, which keeps them in memory when the writer is
+  // opened with OpenInMemory; AppendRows adds the bytes of such rows to
+  // that file (a format that must look at them first overrides it).
+  virtual WriterStatus AppendRows(std::string_view bytes, std::size_t rows);
+  WriterFile* rows_file_ = nullptr;
 
   // Records the first failure and returns it; later calls return it too.
   WriterStatus Failed(std::string why);

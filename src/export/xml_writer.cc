@@ -170,7 +170,7 @@ bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-
 
 class XmlWriter : public OutputWriter {
  public:
-  XmlWriter() : OutputWriter("XML writer", "XML output") { formats_apart_ = true; }
+  XmlWriter() : OutputWriter("XML writer", "XML output") { rows_file_ = &file_; }
 
  protected:
   WriterStatus OpenTarget(std::string_view target, std::span<const WriterColumn> columns,
@@ -185,13 +185,6 @@ class XmlWriter : public OutputWriter {
     return WriteRecord(values, marks, empty);
   }
   WriterStatus FinishTarget() override;
-  std::string_view MemoryBytes() const override { return file_.memory(); }
-  void ClearMemory() override { file_.ClearMemory(); }
-  WriterStatus AppendRows(std::string_view bytes, std::size_t) override {
-    if (file_.Append(bytes)) return WriterStatus::Ok();
-    file_.Abort();
-    return Failed(file_.error());
-  }
 
  private:
   char* PutValue(char* out, std::string_view value) const;
