@@ -199,13 +199,8 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
 using Cleaners = std::array<Cleaner, kValueSteps>;
 
 // Cleans a row's values in place, each with the cleaner of the step that
-// gave it; the stretches the source knows to be empty are not looked at,
-// and a row whose every step keeps its values as they are is not looked at.
+// gave it; the stretches the source knows to be empty are not looked at.
 void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
-  if (std::all_of(cleaner_of.begin(), cleaner_of.end(),
-                  [](Cleaner c) { return c == Cleaner::kRaw; })) {
-    return;
-  }
   const std::size_t count = row.values.size();
   const std::size_t stepped = std::min(count, row.steps.size());
   ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
@@ -218,10 +213,11 @@ void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
   });
 }
 
-// Writes the rows of `source` with `writer`, each cleaned first;
+// Writes the rows of `source` with `writer`, each cleaned first unless
+// `cleaner_of` is null (every step keeps its values as they are);
 // `after_row()` is asked after each row written whether to go on.
 template <typename AfterRow>
-WriterStatus WriteRows(RowSource& source, OutputWriter& writer, const Cleaners& cleaner_of,
+WriterStatus WriteRows(RowSource& source, OutputWriter& writer, const Cleaners* cleaner_of,
                        AfterRow after_row) {
   ExportRow row;
   WriterStatus status;
@@ -229,7 +225,7 @@ WriterStatus WriteRows(RowSource& source, OutputWriter& writer, const Cleaners& 
     row.empty.clear();
     if (!source.Next(row)) break;
     if (Interrupted()) return WriterStatus::Fail("the run was interrupted");
-    CleanRow(row, cleaner_of);
+    if (cleaner_of != nullptr) CleanRow(row, *cleaner_of);
     status = writer.WriteRow(row.values, row.marks, row.empty);
     if (status && !after_row()) break;
   }
@@ -250,7 +246,7 @@ constexpr std::size_t kUnitsPerRun = 64;
 struct RowsApart {
   std::span<const WriterColumn> columns;
   const WriterOptions& options;
-  const Cleaners& cleaner_of;
+  const Cleaners* cleaner_of;  // null: no step cleans
   int threads;
 
   WriterStatus Write(OutputWriter& writer, RowSource& source, ExportFormat format,
@@ -576,16 +572,19 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
       if (cleaner_of[step] == Cleaner::kXmlThenCsv) cleaner_of[step] = Cleaner::kXml;
     }
   }
+  const bool cleans = std::any_of(cleaner_of.begin(), cleaner_of.end(),
+                                  [](Cleaner c) { return c != Cleaner::kRaw; });
+  const Cleaners* const cleaning = cleans ? &cleaner_of : nullptr;
   // A large part whose source can be sliced is formatted on the run's
   // workers; a traced or filtered export keeps to one thread (its trace and
   // counts follow the rows).
   const bool apart = run.workers > 1 && source->CanSlice() && !trace && rows.filter_field.empty() &&
                      writer->FormatsApart() && source->units_total() >= 2 * kUnitsPerRun;
   if (apart) {
-    const RowsApart parallel{plan.columns, wo, cleaner_of, run.workers};
+    const RowsApart parallel{plan.columns, wo, cleaning, run.workers};
     status = parallel.Write(*writer, *source, format, meter);
   } else {
-    status = WriteRows(*source, *writer, cleaner_of, [&] {
+    status = WriteRows(*source, *writer, cleaning, [&] {
       meter.Update(source->units_done(), source->units_total());
       return true;
     });
