@@ -19,17 +19,10 @@
 #ifndef ARDENTIX_PARSE_PARALLEL_H_
 #define ARDENTIX_PARSE_PARALLEL_H_
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <future>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "common/worker_pool.h"
 #include "logs/logs.h"
 #include "ui/ui.h"
 #include "x12/run_context.h"

@@ -23,6 +23,7 @@
 #include "common/files.h"
 #include "common/number.h"
 #include "common/text.h"
+#include "common/worker_pool.h"
 #include "export/engine.h"
 #include "export/map.h"
 #include "export/output_session.h"
