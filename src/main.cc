@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "claims/register.h"
+#include "common/heap.h"
 #include "create/register.h"
 #include "export/export_837.h"
 #include "export/registry.h"
@@ -37,6 +38,7 @@
 int main(int argc, char** argv) {
   using namespace ardentix;
   shell::InstallErrorTrap();
+  KeepFreedMemory();
 
   // What the libraries bring, one line each.
   Registry registry;
