@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/files.h"
+#include "common/heap.h"
 #include "x12/access.h"
 #include "x12/test_support.h"
 
@@ -26,6 +30,43 @@ std::vector<std::size_t> RecordsWithId(const SegmentList& list, std::string_view
     if (list.Id(i) == id) out.push_back(i);
   }
   return out;
+}
+
+// Pages of this process in memory (0 when the system does not say).
+std::size_t ResidentPages() {
+  std::size_t total = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%zu %zu", &total, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident;
+}
+
+// Large arrays (the records of a block, a block's bytes) sit on huge-page
+// boundaries and go back to the system when freed, however the program's
+// heap is set to keep what it frees.
+TEST(LargeArraysTest, AreAlignedAndGoBackWhenFreed) {
+  KeepFreedMemory();  // as the program runs
+  constexpr std::size_t kMb = std::size_t{1} << 20;
+  for (const std::size_t size : {std::size_t{1}, 4 * kMb - 1, 4 * kMb, 4 * kMb + 1, 9 * kMb + 7}) {
+    SCOPED_TRACE(size);
+    auto* p = static_cast<unsigned char*>(AllocateLarge(size));
+    ASSERT_NE(p, nullptr);
+    if (size >= 4 * kMb) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % (2 * kMb), 0u);
+    }
+    p[0] = 1;
+    p[size - 1] = 2;
+    FreeLarge(p, size);
+  }
+  const std::size_t size = 24 * kMb;
+  void* p = AllocateLarge(size);
+  std::memset(p, 1, size);
+  const std::size_t touched = ResidentPages();
+  FreeLarge(p, size);
+  const std::size_t freed = ResidentPages();
+  if (touched == 0) GTEST_SKIP() << "no /proc/self/statm";
+  EXPECT_GE(touched - std::min(touched, freed), size / 2 / static_cast<std::size_t>(getpagesize()));
 }
 
 struct DelimiterCase {

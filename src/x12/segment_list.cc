@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
 #include "common/mapped_file.h"
@@ -20,13 +19,31 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 }  // namespace
 
+// A large array is mapped on its own, a whole number of huge pages on a
+// huge-page boundary, rather than taken from the heap: the blocks of a large
+// file are loaded on one thread and freed on another, and arrays of tens of
+// megabytes that came and went in the heaps of both threads scattered there
+// until the process held several times what it used. Unmapped, the memory
+// goes back as soon as the array is freed.
+namespace {
+std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+}  // namespace
+
 void* AllocateLarge(std::size_t bytes) {
   if (bytes < kLargeBlock) return ::operator new(bytes);
-  const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p == nullptr) throw std::bad_alloc();
+  const std::size_t size = MappedSize(bytes);
+  // Mapped with a huge page to spare, whose unaligned ends are given back.
+  void* raw =
+      ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = begin + size + kHugePage;
+  if (aligned > begin) ::munmap(raw, aligned - begin);
+  if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+  void* p = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
-  ::madvise(p, rounded, MADV_HUGEPAGE);
+  ::madvise(p, size, MADV_HUGEPAGE);
 #endif
   return p;
 }
@@ -36,7 +53,7 @@ void FreeLarge(void* p, std::size_t bytes) noexcept {
   if (bytes < kLargeBlock) {
     ::operator delete(p);
   } else {
-    std::free(p);
+    ::munmap(p, MappedSize(bytes));
   }
 }
 
