@@ -667,7 +667,8 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     return bytes;
   };
   // Block n, named as the source it comes from; false ends the reading.
-  auto handle = [&](std::shared_ptr<x12::X12Buffer> bytes, int n, bool continues_set) {
+  auto handle = [&](std::shared_ptr<x12::X12Buffer> bytes, std::shared_ptr<x12::LoadedBytes> loaded,
+                    int n, bool continues_set) {
     if (Interrupted()) {
       fail("the run was interrupted");
       return false;
@@ -676,6 +677,7 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     if (run.output != nullptr) run.output->StartBlock(n, continues_set);
     x12::OpenRequest open;
     open.bytes = std::move(bytes);
+    open.loaded = std::move(loaded);
     open.file = spec.source_file;
     open.shown_as = spec.source_file;
     open.dialog_folder = working_.string();
@@ -704,15 +706,17 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
             fail(copy_failure);
             return false;
           }
-          return handle(std::move(bytes), n, continues_set);
+          return handle(std::move(bytes), nullptr, n, continues_set);
         },
         &run.ui);
   } else {
-    // With workers the next block is cut from the file and copied on a
-    // thread of its own while this one is exported: one block waits at a
-    // time. What the reader would show is recorded and shown afterwards.
+    // With workers the next block is cut from the file, copied and loaded
+    // on a thread of its own while this one is exported: one block waits
+    // at a time. What the reader would show is recorded and shown
+    // afterwards.
     struct Block {
       std::shared_ptr<x12::X12Buffer> bytes;
+      std::shared_ptr<x12::LoadedBytes> loaded;
       int n = 0;
       bool continues_set = false;
     };
@@ -730,11 +734,13 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
             spec.source_file, settings,
             [&](std::string_view text, int n, bool continues_set) {
               std::shared_ptr<x12::X12Buffer> bytes = copy(text, reader_ui);
+              std::shared_ptr<x12::LoadedBytes> loaded;
+              if (bytes) loaded = x12::LoadBytes(bytes);
               std::unique_lock<std::mutex> lock(mutex);
               if (!bytes) stop = true;
               changed.wait(lock, [&] { return stop || !waiting; });
               if (stop) return false;
-              waiting = Block{std::move(bytes), n, continues_set};
+              waiting = Block{std::move(bytes), std::move(loaded), n, continues_set};
               changed.notify_all();
               return true;
             },
@@ -771,7 +777,8 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
         waiting.reset();
         changed.notify_all();
       }
-      if (!handle(std::move(block.bytes), block.n, block.continues_set)) break;
+      if (!handle(std::move(block.bytes), std::move(block.loaded), block.n, block.continues_set))
+        break;
     }
     stop_reader();
     if (reader_error) std::rethrow_exception(reader_error);

@@ -52,7 +52,35 @@ std::size_t PartCount(const SegmentList& list) {
   return parts;
 }
 
+// The facts OpenAndDispatch looks at before it loads: where the interchange
+// begins, its delimiters and the number of records a load gives.
+std::shared_ptr<LoadedBytes> Examine(std::shared_ptr<X12Buffer> buffer) {
+  auto found = std::make_shared<LoadedBytes>();
+  const std::string_view bytes = buffer->view();
+  found->starts_with_isa = StartsWithIsa(bytes);
+  found->isa = FindInterchange(bytes);
+  if (found->isa) {
+    found->blank_separator = HasBlankSeparator(bytes, *found->isa);
+    found->detected = DetectDelimiters(bytes, *found->isa);
+    if (found->detected.complete) {
+      found->count = CountSegments(bytes, *found->isa, 0, found->detected.delimiters.terminator);
+    }
+  }
+  found->bytes = std::move(buffer);
+  return found;
+}
+
 }  // namespace
+
+std::shared_ptr<LoadedBytes> LoadBytes(std::shared_ptr<X12Buffer> bytes) {
+  std::shared_ptr<LoadedBytes> found = Examine(std::move(bytes));
+  if (found->isa && found->count > 0) {
+    found->list =
+        LoadSegments(found->bytes, found->count, found->detected.delimiters, LoadOptions{});
+    found->loaded = true;
+  }
+  return found;
+}
 
 void HandlerTable::Add(std::vector<std::string> types, ModeSet modes, Handler handler,
                        PartScope scope) {
@@ -141,17 +169,22 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
   if (request.mode == DispatchMode::kOutput835) run.view_flag = 2;
   if (request.mode == DispatchMode::kCsvTo837I) return result;
 
-  LoadStatus status;
-  std::shared_ptr<X12Buffer> buffer =
-      request.bytes ? request.bytes : ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
-  if (!buffer) {
-    fail(status.message.empty() ? "the file could not be read" : status.message);
-    return result;
+  // What the bytes hold, found before anything is shown or asked (by the
+  // caller, when it loaded them ahead).
+  std::shared_ptr<LoadedBytes> found = request.loaded;
+  if (!found) {
+    LoadStatus status;
+    std::shared_ptr<X12Buffer> buffer =
+        request.bytes ? request.bytes : ReadX12Bytes(file, &status, " File Not Found (1)", &ui);
+    if (!buffer) {
+      fail(status.message.empty() ? "the file could not be read" : status.message);
+      return result;
+    }
+    found = Examine(std::move(buffer));
   }
-  read = buffer;
-  const std::string_view bytes = buffer->view();
-  const std::optional<std::size_t> isa = FindInterchange(bytes);
-  if (!StartsWithIsa(bytes)) {
+  read = found->bytes;
+  const std::optional<std::size_t> isa = found->isa;
+  if (!found->starts_with_isa) {
     result.text = file + " ISA segment is unreadable. This may not be a standard X12 file.";
     fail("the file does not begin with an ISA segment");
     ui.Message(result.text, kNotX12Title, ui::MessageIcon::kWarning);
@@ -172,22 +205,29 @@ OpenResult OpenAndDispatch(const OpenRequest& request, RunContext& run,
     fail("no interchange was found in the file");
     return result;
   }
-  if (HasBlankSeparator(bytes, *isa)) {
+  if (found->blank_separator) {
     ui.Message("VAZOD file warning error. File is missing delimiters.", "Warning",
                ui::MessageIcon::kWarning);
   }
-  const DetectedDelimiters detected = DetectDelimiters(bytes, *isa);
-  const std::size_t count =
-      detected.complete ? CountSegments(bytes, *isa, 0, detected.delimiters.terminator) : 0;
-  if (count == 0) {
+  if (found->count == 0) {
     fail("no segment terminator was found in the file");
     return result;
   }
-  LoadOptions load;
   const std::string shown = request.shown_as.empty() ? file : request.shown_as;
-  load.meter_name = shown;
-  load.ui = &ui;
-  SegmentList list = LoadSegments(std::move(buffer), count, detected.delimiters, load);
+  SegmentList list;
+  if (found->loaded) {
+    // Loaded ahead: its meter runs at once.
+    ui::ScopedMeter meter(ui, "Loading File " + shown, "Please Wait..");
+    meter.Update(0, 1);
+    meter.Update(1, 1);
+    list = std::move(found->list);
+    found->loaded = false;
+  } else {
+    LoadOptions load;
+    load.meter_name = shown;
+    load.ui = &ui;
+    list = LoadSegments(found->bytes, found->count, found->detected.delimiters, load);
+  }
   const ini::CheckPairs check_table = ini::CheckTableFromText(settings);
   // The whole file's claim index, made when the whole file is handed over
   // (a file of several parts indexes each part instead).

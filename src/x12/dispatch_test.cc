@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/files.h"
@@ -37,6 +39,7 @@ struct Call {
   std::size_t units;
   std::string first_unit;           // "id:HL03:SetClaimNo" of the first unit's record
   std::vector<std::string> claims;  // CLM01 / CLP01 of the part
+  std::string records;              // the part's records: "count first-id last-id"
 };
 
 Call Observe(const DispatchContext& ctx) {
@@ -51,6 +54,8 @@ Call Observe(const DispatchContext& ctx) {
   const std::size_t f = ctx.index[1];
   c.first_unit = std::string(ctx.list.Id(f)) + ":" + std::string(ctx.list.Element(f, 3)) + ":" +
                  ctx.list.FieldText(f, 8);
+  c.records = std::to_string(ctx.list.size()) + " " + std::string(ctx.list.Id(1)) + " " +
+              std::string(ctx.list.Id(ctx.list.size()));
   for (std::size_t i = 1; i < ctx.list.size(); ++i) {
     if (ctx.list.Id(i) == "CLM" || ctx.list.Id(i) == "CLP") {
       c.claims.emplace_back(ctx.list.Element(i, 1));
@@ -92,6 +97,15 @@ class DispatchTest : public ::testing::Test {
                  ui::Ui* on = nullptr) {
     OpenRequest request;
     request.file = file.string();
+    if (load_ahead) {
+      // As a block of a large file is handed over: its bytes in memory,
+      // loaded on another thread.
+      const std::string bytes = ReadBytes(file);
+      auto buffer = std::make_shared<X12Buffer>(bytes.size());
+      std::copy(bytes.begin(), bytes.end(), buffer->data());
+      std::thread([&] { request.loaded = LoadBytes(buffer); }).join();
+      request.bytes = buffer;
+    }
     request.mode = mode;
     request.spec = spec;
     RunContext run(on != nullptr ? *on : scripted, reporter);
@@ -122,6 +136,7 @@ class DispatchTest : public ::testing::Test {
   SilentReporter reporter;
   PartPickers* pickers = nullptr;
   int workers = 1;
+  bool load_ahead = false;  // Run hands the file over loaded (LoadBytes)
   std::vector<Call> calls;
   std::vector<std::pair<std::size_t, std::size_t>> parts;  // part, parts
   std::vector<std::string> listings;
@@ -409,6 +424,54 @@ TEST_F(DispatchTest, BlankSeparatorWarnsAndGoesOn) {
       ui->HasLine("message: Warning: VAZOD file warning error. File is missing delimiters."));
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].type, "claims:837");
+}
+
+// Bytes loaded ahead (a block of a large file, loaded while the block before
+// it is exported) are handled as the dispatcher would read them: the same
+// parts and units, the same warnings, questions and meters.
+TEST_F(DispatchTest, BytesLoadedAheadAreHandledAsIfReadHere) {
+  std::string broken;  // line breaks after the terminators and inside segments
+  for (const char c : ReadFixture("837p_three_sets.x12")) {
+    broken += c;
+    if (c == '~') broken += "\r\n";
+    if (c == 'C') broken += '\n';  // squeezed out of the texts by the load
+  }
+  const fs::path files[] = {
+      FixturePath("837p_three_sets.x12"),
+      FixturePath("835_three_claims.x12"),
+      dir.Write("broken.x12", broken),
+      dir.Write("mail.txt", "Claims for January\r\n" + ReadFixture("271_eligibility.x12")),
+      dir.Write("blank.x12", Isa(' ', ':') + "~GS HC~ST 837 1~SE 2 1~GE 1 1~IEA 1 1~"),
+      dir.Write("no_terminator.x12", Isa('*', ':').substr(0, 60)),
+  };
+  for (const fs::path& file : files) {
+    for (const DispatchMode mode : {DispatchMode::kView, DispatchMode::kExport}) {
+      SCOPED_TRACE(file.filename().string() + " mode " + std::to_string(static_cast<int>(mode)));
+      auto handled = [&](bool ahead) {
+        calls.clear();
+        parts.clear();
+        listings.clear();
+        load_ahead = ahead;
+        NoEditorUi ui;  // answers yes: the file is read from its interchange
+        ui.AnswerYesNo(true);
+        ui.AnswerYesNo(true);
+        ParseSpec spec = Spec("CSV", "HO,OW");
+        const OpenResult r = Run(file, mode, mode == DispatchMode::kExport ? &spec : nullptr, &ui);
+        std::vector<std::string> seen = ui.transcript();
+        seen.push_back(r.text + "|" + r.reason + "|" + std::to_string(r.failed));
+        for (const Call& c : calls) {
+          std::string line = c.type + " " + c.destination_file + " " + c.first_unit + " " +
+                             std::to_string(c.units) + " " + c.records;
+          for (const std::string& claim : c.claims) line += " " + claim;
+          seen.push_back(line);
+        }
+        seen.insert(seen.end(), listings.begin(), listings.end());
+        return std::make_pair(seen, parts);
+      };
+      const auto read_here = handled(false);
+      EXPECT_EQ(handled(true), read_here);
+    }
+  }
 }
 
 TEST_F(DispatchTest, ReportModesAppendTheSegmentListing) {
