@@ -43,9 +43,10 @@ std::size_t ResidentPages() {
 }
 
 // Large arrays (the records of a block, a block's bytes) sit on huge-page
-// boundaries and go back to the system when freed, however the program's
-// heap is set to keep what it frees.
-TEST(LargeArraysTest, AreAlignedAndGoBackWhenFreed) {
+// boundaries; a freed one serves the next of its size, and what is kept so
+// is bounded (the rest goes back to the system), however the program's heap
+// is set to keep what it frees.
+TEST(LargeArraysTest, AreAlignedReusedAndBounded) {
   KeepFreedMemory();  // as the program runs
   constexpr std::size_t kMb = std::size_t{1} << 20;
   for (const std::size_t size : {std::size_t{1}, 4 * kMb - 1, 4 * kMb, 4 * kMb + 1, 9 * kMb + 7}) {
@@ -59,14 +60,25 @@ TEST(LargeArraysTest, AreAlignedAndGoBackWhenFreed) {
     p[size - 1] = 2;
     FreeLarge(p, size);
   }
-  const std::size_t size = 24 * kMb;
-  void* p = AllocateLarge(size);
-  std::memset(p, 1, size);
+  // The next array of a freed one's size is that array again.
+  void* first = AllocateLarge(24 * kMb);
+  FreeLarge(first, 24 * kMb);
+  void* again = AllocateLarge(24 * kMb - 5);
+  EXPECT_EQ(again, first);
+  FreeLarge(again, 24 * kMb - 5);
+
+  // Five arrays of 32 MB freed: at most 128 MB of them stay.
+  std::vector<void*> arrays;
+  for (int i = 0; i < 5; ++i) {
+    arrays.push_back(AllocateLarge(32 * kMb));
+    std::memset(arrays.back(), 1, 32 * kMb);
+  }
   const std::size_t touched = ResidentPages();
-  FreeLarge(p, size);
+  for (void* p : arrays) FreeLarge(p, 32 * kMb);
   const std::size_t freed = ResidentPages();
   if (touched == 0) GTEST_SKIP() << "no /proc/self/statm";
-  EXPECT_GE(touched - std::min(touched, freed), size / 2 / static_cast<std::size_t>(getpagesize()));
+  const auto page = static_cast<std::size_t>(getpagesize());
+  EXPECT_GE(touched - std::min(touched, freed), 32 * kMb / page);
 }
 
 struct DelimiterCase {

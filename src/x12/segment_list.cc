@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #include "common/mapped_file.h"
@@ -23,15 +24,78 @@ constexpr std::size_t kLargeBlock = std::size_t{4} << 20;
 // huge-page boundary, rather than taken from the heap: the blocks of a large
 // file are loaded on one thread and freed on another, and arrays of tens of
 // megabytes that came and went in the heaps of both threads scattered there
-// until the process held several times what it used. Unmapped, the memory
-// goes back as soon as the array is freed.
+// until the process held several times what it used. A freed array is kept
+// for the next one that fits it (the blocks of a large file come and go in
+// a few sizes, and fresh pages cost the kernel's clearing of every page),
+// up to kSpareBytes in all; beyond that its memory goes back at once.
 namespace {
+
+constexpr std::size_t kSpareBytes = std::size_t{128} << 20;
+constexpr std::size_t kSpareCount = 8;
+
 std::size_t MappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+class SpareMappings {
+ public:
+  // Room for every spare and one more: keeping one never allocates.
+  SpareMappings() { spares_.reserve(kSpareCount + 1); }
+
+  // A kept mapping of `size` bytes or a little more (its tail is given
+  // back); null when none fits.
+  void* Take(std::size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t best = spares_.size();
+    for (std::size_t i = 0; i < spares_.size(); ++i) {
+      const std::size_t have = spares_[i].size;
+      if (have >= size && have - size <= size / 4 &&
+          (best == spares_.size() || have < spares_[best].size)) {
+        best = i;
+      }
+    }
+    if (best == spares_.size()) return nullptr;
+    const Spare spare = spares_[best];
+    spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(best));
+    kept_ -= spare.size;
+    if (spare.size > size) ::munmap(static_cast<char*>(spare.at) + size, spare.size - size);
+    return spare.at;
+  }
+  // Keeps a freed mapping, giving back the oldest ones beyond the limits.
+  void Give(void* at, std::size_t size) {
+    if (size > kSpareBytes) {
+      ::munmap(at, size);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    spares_.push_back({at, size});
+    kept_ += size;
+    while (kept_ > kSpareBytes || spares_.size() > kSpareCount) {
+      ::munmap(spares_.front().at, spares_.front().size);
+      kept_ -= spares_.front().size;
+      spares_.erase(spares_.begin());
+    }
+  }
+
+ private:
+  struct Spare {
+    void* at;
+    std::size_t size;
+  };
+  std::mutex mutex_;
+  std::vector<Spare> spares_;
+  std::size_t kept_ = 0;
+};
+
+SpareMappings& Spares() {
+  static SpareMappings* spares = new SpareMappings;  // used until the process ends
+  return *spares;
+}
+
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
   if (bytes < kLargeBlock) return ::operator new(bytes);
   const std::size_t size = MappedSize(bytes);
+  if (void* kept = Spares().Take(size)) return kept;
   // Mapped with a huge page to spare, whose unaligned ends are given back.
   void* raw =
       ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -53,7 +117,7 @@ void FreeLarge(void* p, std::size_t bytes) noexcept {
   if (bytes < kLargeBlock) {
     ::operator delete(p);
   } else {
-    ::munmap(p, MappedSize(bytes));
+    Spares().Give(p, MappedSize(bytes));
   }
 }
 
