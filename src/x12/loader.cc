@@ -314,6 +314,13 @@ class UnitCounter {
     return run;
   }
   bool saw_837() const { return saw_837_; }
+  // False when no id beginning with `first` changes what Step returns:
+  // only ISA, ST and the ids that open units (HL, CLP, AK3, AK4, IK3, IK4,
+  // MSG) do.
+  static bool MayMove(char first) {
+    return first == 'I' || first == 'S' || first == 'H' || first == 'C' || first == 'A' ||
+           first == 'M';
+  }
 
  private:
   const char* unit_hl_;
@@ -801,6 +808,12 @@ class RecordBuilder {
   // from subscriber levels; the loader numbers again when the billing-
   // provider rule of the whole file turns out to differ.
   void Count(SegmentRecord& rec, std::string_view id, std::string_view text, std::string_view h3) {
+    // A segment whose id cannot move the counters keeps the run of the
+    // record before it (most of a file's segments).
+    if (!records_.empty() && !id.empty() && !UnitCounter::MayMove(id[0])) {
+      rec.run = current_run_;
+      return;
+    }
     const ClaimRun run = counter_.Step(id, text, d_.element, h3);
     if (!(run == current_) || records_.empty()) {
       current_ = run;

@@ -369,18 +369,26 @@ TEST(ClaimUnitTest, FileWideAndPerInterchangeNumbers) {
 }
 
 TEST(ClaimUnitTest, UnitsOfOtherTransactionSets) {
+  const std::string gs = Isa() + "~GS*FA*S*R*20230101*1200*1*X*005010~";
   struct Case {
-    const char* fixture;
+    const char* name;
+    std::string bytes;
     const char* starts;
   } cases[] = {
-      {"835_three_claims.x12", "CLP CLP CLP "},
-      {"997_ack.x12", "AK3 AK4 AK3 AK4 "},
-      {"271_eligibility.x12", "HL HL "},
-      {"277_status.x12", "HL HL "},
+      {"835_three_claims.x12", ReadFixture("835_three_claims.x12"), "CLP CLP CLP "},
+      {"997_ack.x12", ReadFixture("997_ack.x12"), "AK3 AK4 AK3 AK4 "},
+      {"271_eligibility.x12", ReadFixture("271_eligibility.x12"), "HL HL "},
+      {"277_status.x12", ReadFixture("277_status.x12"), "HL HL "},
+      {"999",
+       gs + "ST*999*1~AK1*HC*1~AK2*837*1~IK3*NM1*5**8~IK4*1**7~IK5*R~AK9*R*1*1*0~SE*8*1~GE*1*1~IEA*"
+            "1*1~",
+       "IK3 IK4 "},
+      {"864", gs + "ST*864*1~BMG*00*NOTICE~MIT*1~MSG*FIRST~MSG*SECOND~SE*6*1~GE*1*1~IEA*1*1~",
+       "MSG MSG "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    const X12File f = LoadX12Bytes(ReadFixture(c.fixture));
+    SCOPED_TRACE(c.name);
+    const X12File f = LoadX12Bytes(c.bytes);
     std::string starts;
     for (std::uint32_t start : f.index.starts()) starts += std::string(f.list.Id(start)) + " ";
     EXPECT_EQ(starts, c.starts);
