@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "common/text.h"
@@ -205,6 +206,21 @@ class XmlWriter : public OutputWriter {
   bool drop_empty_ = false;
   std::vector<std::string> open_tags_;   // "<NAME>"
   std::vector<std::string> close_tags_;  // "</NAME>" CR LF
+  // The same tags one after the other, with kTagStep bytes to spare at the
+  // end, so that a tag is copied in whole steps of kTagStep bytes (the room
+  // of a record has as many to spare): a few register moves instead of a
+  // call for every tag of every value.
+  static constexpr std::size_t kTagStep = 16;
+  struct TagAt {
+    std::uint32_t open = 0, open_size = 0, close = 0, close_size = 0;
+  };
+  std::string tags_;
+  std::vector<TagAt> tag_at_;
+  char* PutTag(char* out, std::uint32_t at, std::uint32_t size) const {
+    const char* from = tags_.data() + at;
+    for (std::uint32_t k = 0; k < size; k += kTagStep) std::memcpy(out + k, from + k, kTagStep);
+    return out + size;
+  }
   // Every column's element with an empty value, one after the other, and
   // where each column's begins (one more entry: the end): a stretch of
   // empty columns is written as one piece of it.
@@ -302,6 +318,19 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
     open_tags_.push_back("<" + name + ">");
     close_tags_.push_back("</" + name + ">\r\n");
   }
+  tags_.clear();
+  tag_at_.clear();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    TagAt at;
+    at.open = static_cast<std::uint32_t>(tags_.size());
+    at.open_size = static_cast<std::uint32_t>(open_tags_[i].size());
+    tags_ += open_tags_[i];
+    at.close = static_cast<std::uint32_t>(tags_.size());
+    at.close_size = static_cast<std::uint32_t>(close_tags_[i].size());
+    tags_ += close_tags_[i];
+    tag_at_.push_back(at);
+  }
+  tags_.append(kTagStep, '\0');
   // An empty value: its element has an inner line end in the 835 layout
   // only, and none at all when empty elements are dropped.
   empty_elements_.clear();
@@ -361,6 +390,7 @@ WriterStatus XmlWriter::WriteRecord(std::span<const std::string> values,
     at = end;
   });
   room_size += empty_at_[count] - empty_at_[at];
+  room_size += kTagStep;  // a tag's last step may go past it
   char* const room = file_.Room(room_size);
   if (room == nullptr) {
     file_.Abort();
@@ -397,10 +427,11 @@ WriterStatus XmlWriter::WriteRecord(std::span<const std::string> values,
           inner_line_end = !v.empty() && !(i < marks.size() && marks[i] == ValueMark::kDetail);
           break;
       }
-      out = Put(out, open_tags_[i]);
+      const TagAt& tag = tag_at_[i];
+      out = PutTag(out, tag.open, tag.open_size);
       out = PutValue(out, v);
       if (inner_line_end) out = Put(out, "\r\n");
-      out = Put(out, close_tags_[i]);
+      out = PutTag(out, tag.close, tag.close_size);
     }
     at = end;
   });
