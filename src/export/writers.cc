@@ -1,5 +1,8 @@
 #include "export/writers.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/text.h"
 #include "export/writer_file.h"
 
@@ -11,11 +14,47 @@ std::string CsvClean(std::string_view value) {
   return out;
 }
 
-void CsvCleanInPlace(std::string& value) {
-  // Values are short: a plain pass beats a search call per comma.
-  for (char& c : value) {
-    if (c == ',') c = ' ';
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// 0x01 in every byte of `word` that equals `byte`, 0 elsewhere (exact: no
+// byte is marked by a carry from its neighbour).
+inline std::uint64_t Matches(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+}
+
+// Turns every byte of `value` for which `marks` marks its word into a
+// blank, eight bytes at a step; `marks(word)` gives 0x01 in each byte to
+// blank. The last bytes go one at a time through `blank`.
+template <typename Marks, typename Blank>
+void BlankInPlace(std::string& value, Marks marks, Blank blank) {
+  char* at = value.data();
+  char* const end = at + value.size();
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    const std::uint64_t found = marks(word);
+    if (found == 0) continue;
+    // The marked bytes take the blank; the others stay as they are.
+    const std::uint64_t blanks = kOnes * static_cast<unsigned char>(' ');
+    const std::uint64_t keep = found * 0xFF;
+    word = (word & ~keep) | (blanks & keep);
+    std::memcpy(at, &word, 8);
   }
+  for (; at < end; ++at) {
+    if (blank(*at)) *at = ' ';
+  }
+}
+
+}  // namespace
+
+void CsvCleanInPlace(std::string& value) {
+  BlankInPlace(
+      value, [](std::uint64_t word) { return Matches(word, ','); },
+      [](char c) { return c == ','; });
 }
 
 std::string XmlClean(std::string_view value) {
@@ -25,19 +64,13 @@ std::string XmlClean(std::string_view value) {
 }
 
 void XmlCleanInPlace(std::string& value) {
-  for (char& c : value) {
-    switch (c) {
-      case '&':
-      case '<':
-      case '>':
-      case '"':
-      case '*':
-        c = ' ';
-        break;
-      default:
-        break;
-    }
-  }
+  BlankInPlace(
+      value,
+      [](std::uint64_t word) {
+        return Matches(word, '&') | Matches(word, '<') | Matches(word, '>') | Matches(word, '"') |
+               Matches(word, '*');
+      },
+      [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '*'; });
 }
 
 std::vector<WriterColumn> ColumnsFromRows(std::span<const CatalogueRow> rows) {

@@ -40,6 +40,29 @@ TEST(ValueCleaners, BlankTheirCharactersAndKeepTheLength) {
   EXPECT_EQ(v, "a  ");
 }
 
+// The cleaners look at eight bytes at a step: every length, every place of
+// a cleaned character and its neighbours (bytes one off, high bytes) give
+// what a byte-by-byte pass gives.
+TEST(ValueCleaners, AgreeWithAByteByBytePass) {
+  const std::string alphabet = std::string(",&<>\"*+-=?;'") + "\x80\xAC\xFF\x01 AZaz09";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    std::string value(next() % 41, 'x');
+    for (char& c : value) c = alphabet[next() % alphabet.size()];
+    std::string csv = value, xml = value;
+    for (char& c : csv)
+      if (c == ',') c = ' ';
+    for (char& c : xml)
+      if (c == '&' || c == '<' || c == '>' || c == '"' || c == '*') c = ' ';
+    ASSERT_EQ(CsvClean(value), csv) << value;
+    ASSERT_EQ(XmlClean(value), xml) << value;
+  }
+}
+
 TEST(WriterFactory, OneWriterPerFormatCode) {
   for (const char* code : {"A", "B", "C", "D", "E", "a", "b", "e"})
     EXPECT_NE(MakeOutputWriter(code), nullptr) << code;
