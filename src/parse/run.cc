@@ -666,18 +666,15 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     if (!text.empty()) std::memcpy(bytes->data(), text.data(), text.size());
     return bytes;
   };
-  // Block n, named as the source it comes from; false ends the reading.
-  auto handle = [&](std::shared_ptr<x12::X12Buffer> bytes, std::shared_ptr<x12::LoadedBytes> loaded,
-                    int n, bool continues_set) {
+  // Block n, its bytes (or its load) in `open`, named as the source it
+  // comes from; false ends the reading.
+  auto handle = [&](x12::OpenRequest open, int n, bool continues_set) {
     if (Interrupted()) {
       fail("the run was interrupted");
       return false;
     }
     // The parts of later blocks continue the outputs the first began.
     if (run.output != nullptr) run.output->StartBlock(n, continues_set);
-    x12::OpenRequest open;
-    open.bytes = std::move(bytes);
-    open.loaded = std::move(loaded);
     open.file = spec.source_file;
     open.shown_as = spec.source_file;
     open.dialog_folder = working_.string();
@@ -706,7 +703,9 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
             fail(copy_failure);
             return false;
           }
-          return handle(std::move(bytes), nullptr, n, continues_set);
+          x12::OpenRequest open;
+          open.bytes = std::move(bytes);
+          return handle(std::move(open), n, continues_set);
         },
         &run.ui);
   } else {
@@ -715,7 +714,6 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
     // at a time. What the reader would show is recorded and shown
     // afterwards.
     struct Block {
-      std::shared_ptr<x12::X12Buffer> bytes;
       std::shared_ptr<x12::LoadedBytes> loaded;
       int n = 0;
       bool continues_set = false;
@@ -735,12 +733,12 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
             [&](std::string_view text, int n, bool continues_set) {
               std::shared_ptr<x12::X12Buffer> bytes = copy(text, reader_ui);
               std::shared_ptr<x12::LoadedBytes> loaded;
-              if (bytes) loaded = x12::LoadBytes(bytes);
+              if (bytes) loaded = x12::LoadAhead(std::move(bytes));
               std::unique_lock<std::mutex> lock(mutex);
-              if (!bytes) stop = true;
+              if (!loaded) stop = true;
               changed.wait(lock, [&] { return stop || !waiting; });
               if (stop) return false;
-              waiting = Block{std::move(bytes), std::move(loaded), n, continues_set};
+              waiting = Block{std::move(loaded), n, continues_set};
               changed.notify_all();
               return true;
             },
@@ -777,8 +775,9 @@ x12::OpenResult Run::DispatchBlocks(DispatchMode mode, std::uint64_t block_size,
         waiting.reset();
         changed.notify_all();
       }
-      if (!handle(std::move(block.bytes), std::move(block.loaded), block.n, block.continues_set))
-        break;
+      x12::OpenRequest open;
+      open.loaded = std::move(block.loaded);
+      if (!handle(std::move(open), block.n, block.continues_set)) break;
     }
     stop_reader();
     if (reader_error) std::rethrow_exception(reader_error);

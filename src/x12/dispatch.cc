@@ -52,27 +52,17 @@ std::size_t PartCount(const SegmentList& list) {
   return parts;
 }
 
-// The facts OpenAndDispatch looks at before it loads: where the interchange
-// begins, its delimiters and the number of records a load gives.
+// The bytes with what OpenAndDispatch looks at before it loads them.
 std::shared_ptr<LoadedBytes> Examine(std::shared_ptr<X12Buffer> buffer) {
   auto found = std::make_shared<LoadedBytes>();
-  const std::string_view bytes = buffer->view();
-  found->starts_with_isa = StartsWithIsa(bytes);
-  found->isa = FindInterchange(bytes);
-  if (found->isa) {
-    found->blank_separator = HasBlankSeparator(bytes, *found->isa);
-    found->detected = DetectDelimiters(bytes, *found->isa);
-    if (found->detected.complete) {
-      found->count = CountSegments(bytes, *found->isa, 0, found->detected.delimiters.terminator);
-    }
-  }
+  static_cast<X12Facts&>(*found) = ExamineX12Bytes(buffer->view());
   found->bytes = std::move(buffer);
   return found;
 }
 
 }  // namespace
 
-std::shared_ptr<LoadedBytes> LoadBytes(std::shared_ptr<X12Buffer> bytes) {
+std::shared_ptr<LoadedBytes> LoadAhead(std::shared_ptr<X12Buffer> bytes) {
   std::shared_ptr<LoadedBytes> found = Examine(std::move(bytes));
   if (found->isa && found->count > 0) {
     found->list =

@@ -13,7 +13,7 @@
 //     runs without dialog pickers) take part n without a window; the
 //     dispatcher cuts them from bounds found once per list (x12/parts.h).
 //   - OpenX12File: the dispatcher itself.
-//   - LoadBytes: bytes in memory loaded ahead of their dispatch, on any
+//   - LoadAhead: bytes in memory loaded ahead of their dispatch, on any
 //     thread, with nothing shown (a block of a large file is loaded while
 //     the block before it is exported).
 //
@@ -46,7 +46,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -219,21 +218,16 @@ class UnattendedPickers : public PartPickers {
                       std::string_view file_name) override;
 };
 
-// What OpenX12File finds in a file's bytes before it shows or asks anything,
-// and the list they load to.
-struct LoadedBytes {
+// A file's bytes with what OpenX12File finds in them before it shows or
+// asks anything, and the list they load to.
+struct LoadedBytes : X12Facts {
   std::shared_ptr<X12Buffer> bytes;  // compacted by the load
-  bool starts_with_isa = false;      // BOM and white space allowed in front
-  std::optional<std::size_t> isa;    // where the first interchange begins
-  bool blank_separator = false;      // "ISA " there
-  DetectedDelimiters detected;
-  std::size_t count = 0;  // the records a load gives; 0: no terminator
-  bool loaded = false;    // `list` holds the load (an interchange and records)
+  bool loaded = false;               // `list` holds the load (an interchange and records)
   SegmentList list;
 };
-// Finds, counts and loads bytes in memory without a ui (no meter, no
-// message): OpenX12File then shows and asks what it would have about them.
-std::shared_ptr<LoadedBytes> LoadBytes(std::shared_ptr<X12Buffer> bytes);
+// Examines and loads bytes in memory without a ui (no meter, no message):
+// OpenX12File then shows and asks what it would have about them.
+std::shared_ptr<LoadedBytes> LoadAhead(std::shared_ptr<X12Buffer> bytes);
 
 struct OpenRequest {
   std::string file;  // may be empty: the file dialog asks
@@ -247,7 +241,7 @@ struct OpenRequest {
   // The bytes to load when they are in memory already (a block of a large
   // file): `file` is then not read, only named.
   std::shared_ptr<X12Buffer> bytes;
-  // The bytes loaded ahead (LoadBytes): `file` and `bytes` are then not
+  // The bytes loaded ahead (LoadAhead): `file` and `bytes` are then not
   // read, and the list is taken from here (once).
   std::shared_ptr<LoadedBytes> loaded;
 };

@@ -103,7 +103,7 @@ class DispatchTest : public ::testing::Test {
       const std::string bytes = ReadBytes(file);
       auto buffer = std::make_shared<X12Buffer>(bytes.size());
       std::copy(bytes.begin(), bytes.end(), buffer->data());
-      std::thread([&] { request.loaded = LoadBytes(buffer); }).join();
+      std::thread([&] { request.loaded = LoadAhead(buffer); }).join();
       request.bytes = buffer;
     }
     request.mode = mode;
@@ -136,7 +136,7 @@ class DispatchTest : public ::testing::Test {
   SilentReporter reporter;
   PartPickers* pickers = nullptr;
   int workers = 1;
-  bool load_ahead = false;  // Run hands the file over loaded (LoadBytes)
+  bool load_ahead = false;  // Run hands the file over loaded (LoadAhead)
   std::vector<Call> calls;
   std::vector<std::pair<std::size_t, std::size_t>> parts;  // part, parts
   std::vector<std::string> listings;

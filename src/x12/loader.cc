@@ -615,6 +615,19 @@ std::size_t CountSegments(std::string_view bytes, std::uint64_t start, std::uint
   return n;
 }
 
+X12Facts ExamineX12Bytes(std::string_view bytes) {
+  X12Facts facts;
+  facts.starts_with_isa = StartsWithIsa(bytes);
+  facts.isa = FindInterchange(bytes);
+  if (!facts.isa) return facts;
+  facts.blank_separator = HasBlankSeparator(bytes, *facts.isa);
+  facts.detected = DetectDelimiters(bytes, *facts.isa);
+  if (facts.detected.complete) {
+    facts.count = CountSegments(bytes, *facts.isa, 0, facts.detected.delimiters.terminator);
+  }
+  return facts;
+}
+
 std::size_t CountSegments(const fs::path& file, std::uint64_t start, char terminator, ui::Ui* ui) {
   auto buffer = ReadX12Bytes(file, nullptr, " File Not Found (2)", ui);
   if (!buffer) return 0;
@@ -1007,19 +1020,16 @@ namespace {
 X12File LoadBuffer(std::shared_ptr<X12Buffer> buffer, const std::string& meter_name, ui::Ui* ui) {
   X12File out;
   out.list = SegmentList(buffer, X12Delimiters{});
-  const std::string_view bytes = buffer->view();
-  out.starts_with_isa = StartsWithIsa(bytes);
-  const auto isa = FindInterchange(bytes);
-  if (!isa) return out;
+  const X12Facts facts = ExamineX12Bytes(buffer->view());
+  out.starts_with_isa = facts.starts_with_isa;
+  if (!facts.isa) return out;
   out.found_interchange = true;
-  out.interchange_offset = *isa;
-  out.blank_separator = HasBlankSeparator(bytes, *isa);
-  const DetectedDelimiters d = DetectDelimiters(bytes, *isa);
-  const std::size_t count = d.complete ? CountSegments(bytes, *isa, 0, d.delimiters.terminator) : 0;
+  out.interchange_offset = *facts.isa;
+  out.blank_separator = facts.blank_separator;
   LoadOptions options;
   options.meter_name = meter_name;
   options.ui = ui;
-  out.list = LoadSegments(std::move(buffer), count, d.delimiters, options);
+  out.list = LoadSegments(std::move(buffer), facts.count, facts.detected.delimiters, options);
   out.index = BuildClaimIndex(out.list, 1);
   return out;
 }

@@ -15,6 +15,7 @@
 //     right), the terminator the byte after ISA16. Control characters
 //     (0x1C-0x1F, a line feed as terminator) are used as they are.
 //   - CountSegments: the number of records a load gives (the list is sized once).
+//   - ExamineX12Bytes: all of the above for one file's bytes, before a load.
 //   - LoadSegments: the list, with levels, loop labels, the three claim-unit
 //     numberings and the billing-level counts, built in one pass over the
 //     bytes (a second pass over the records only when the 837 billing-
@@ -95,6 +96,18 @@ DetectedDelimiters DetectDelimiters(std::string_view bytes, std::size_t isa);
 // blank when the file is missing, unreadable or too short.
 char DetectDelimiter(const fs::path& file, int which, std::uint64_t start = 0,
                      ui::Ui* ui = nullptr);
+
+// What the bytes of a file say before they are loaded.
+struct X12Facts {
+  bool starts_with_isa = false;    // StartsWithIsa
+  std::optional<std::size_t> isa;  // FindInterchange from the start
+  bool blank_separator = false;    // HasBlankSeparator there
+  DetectedDelimiters detected;     // DetectDelimiters there
+  // The records a load from the interchange gives (CountSegments); 0 when
+  // there is no terminator, no interchange or its ISA is cut short.
+  std::size_t count = 0;
+};
+X12Facts ExamineX12Bytes(std::string_view bytes);
 
 // Number of segment terminators in [start, end) of the bytes, plus one for
 // text after the last terminator (a final segment without terminator). 0
