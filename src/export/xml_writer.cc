@@ -204,18 +204,23 @@ class XmlWriter : public OutputWriter {
   std::string encoding_;
   XmlRecordLayout layout_ = XmlRecordLayout::k837;
   bool drop_empty_ = false;
-  std::vector<std::string> open_tags_;   // "<NAME>"
-  std::vector<std::string> close_tags_;  // "</NAME>" CR LF
-  // The same tags one after the other, with kTagStep bytes to spare at the
-  // end, so that a tag is copied in whole steps of kTagStep bytes (the room
-  // of a record has as many to spare): a few register moves instead of a
-  // call for every tag of every value.
+  // Every column's tags, "<NAME>" and "</NAME>" CR LF, one after the
+  // other, with kTagStep bytes to spare at the end, so that a tag is copied
+  // in whole steps of kTagStep bytes (the room of a record has as many to
+  // spare): a few register moves instead of a call for every tag of every
+  // value.
   static constexpr std::size_t kTagStep = 16;
   struct TagAt {
     std::uint32_t open = 0, open_size = 0, close = 0, close_size = 0;
   };
   std::string tags_;
   std::vector<TagAt> tag_at_;
+  std::string_view OpenTag(std::size_t i) const {
+    return std::string_view(tags_).substr(tag_at_[i].open, tag_at_[i].open_size);
+  }
+  std::string_view CloseTag(std::size_t i) const {
+    return std::string_view(tags_).substr(tag_at_[i].close, tag_at_[i].close_size);
+  }
   char* PutTag(char* out, std::uint32_t at, std::uint32_t size) const {
     const char* from = tags_.data() + at;
     for (std::uint32_t k = 0; k < size; k += kTagStep) std::memcpy(out + k, from + k, kTagStep);
@@ -308,26 +313,20 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
   widest_ = 1;
   for (const std::string& text : map_.text) widest_ = std::max(widest_, text.size());
 
-  open_tags_.clear();
-  close_tags_.clear();
+  tags_.clear();
+  tag_at_.clear();
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string name = MakeXmlName(columns[i].name, i + 1);
     if (name != columns[i].name)
       notices_.push_back("Element name \"" + columns[i].name +
                          "\" is not a valid XML name; written as \"" + name + "\"");
-    open_tags_.push_back("<" + name + ">");
-    close_tags_.push_back("</" + name + ">\r\n");
-  }
-  tags_.clear();
-  tag_at_.clear();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
     TagAt at;
     at.open = static_cast<std::uint32_t>(tags_.size());
-    at.open_size = static_cast<std::uint32_t>(open_tags_[i].size());
-    tags_ += open_tags_[i];
+    tags_ += "<" + name + ">";
+    at.open_size = static_cast<std::uint32_t>(tags_.size() - at.open);
     at.close = static_cast<std::uint32_t>(tags_.size());
-    at.close_size = static_cast<std::uint32_t>(close_tags_[i].size());
-    tags_ += close_tags_[i];
+    tags_ += "</" + name + ">\r\n";
+    at.close_size = static_cast<std::uint32_t>(tags_.size() - at.close);
     tag_at_.push_back(at);
   }
   tags_.append(kTagStep, '\0');
@@ -338,9 +337,9 @@ WriterStatus XmlWriter::OpenTarget(std::string_view target, std::span<const Writ
   for (std::size_t i = 0; i < columns.size(); ++i) {
     empty_at_.push_back(empty_elements_.size());
     if (drop_empty_) continue;
-    empty_elements_ += open_tags_[i];
+    empty_elements_ += OpenTag(i);
     if (layout_ == XmlRecordLayout::k835) empty_elements_ += "\r\n";
-    empty_elements_ += close_tags_[i];
+    empty_elements_ += CloseTag(i);
   }
   empty_at_.push_back(empty_elements_.size());
 
@@ -385,7 +384,7 @@ WriterStatus XmlWriter::WriteRecord(std::span<const std::string> values,
   ForEachFilledStretch(count, empty, [&](std::size_t begin, std::size_t end) {
     room_size += empty_at_[begin] - empty_at_[at];
     for (std::size_t i = begin; i < end; ++i) {
-      room_size += open_tags_[i].size() + values[i].size() * widest_ + 2 + close_tags_[i].size();
+      room_size += tag_at_[i].open_size + values[i].size() * widest_ + 2 + tag_at_[i].close_size;
     }
     at = end;
   });
