@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "claims/claim_rules.h"
+#include "common/byte_words.h"
 #include "common/decimal.h"
 #include "common/number.h"
 #include "common/text.h"
@@ -805,25 +805,17 @@ struct ClaimLookup::State {
     }
     std::uint16_t* const first = u.separators.data() + count_at + 1;
     std::uint16_t* next = first;
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
-    const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
-    auto note = [&](std::uint32_t k, std::uint64_t word, std::uint64_t keep) {
-      const std::uint64_t x = word ^ pattern;  // zero bytes where the separator stands
-      std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) & keep;
+    const auto byte = static_cast<unsigned char>(separator);
+    auto note = [&](std::uint32_t k, std::uint64_t keep) {
+      std::uint64_t found = byte_words::Equal(byte_words::Load(r.text + k), byte) & keep;
       for (; found != 0; found &= found - 1) {
-        *next++ = static_cast<std::uint16_t>(k + std::countr_zero(found) / 8);
+        *next++ = static_cast<std::uint16_t>(k + byte_words::First(found));
       }
     };
     std::uint32_t k = 0;
-    for (; k + 8 <= r.length; k += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, r.text + k, 8);
-      note(k, word, ~std::uint64_t{0});
-    }
+    for (; k + 8 <= r.length; k += 8) note(k, ~std::uint64_t{0});
     if (k < r.length && readable_end != nullptr && readable_end - (r.text + k) >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, r.text + k, 8);
-      note(k, word, (std::uint64_t{1} << (8 * (r.length - k))) - 1);
+      note(k, (std::uint64_t{1} << (8 * (r.length - k))) - 1);
       k = r.length;
     }
     for (; k < r.length; ++k) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byte_words.h"
 #include "export/writer_file.h"
 #include "export/writers.h"
 
@@ -73,18 +74,13 @@ char* CsvWriter::PutValue(char* out, std::string_view value) {
   if (separator_.size() == 1) {
     // Eight bytes at a step while none of them is a control byte or the
     // separator; the rest one at a time through the table.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    const std::uint64_t separator = kOnes * static_cast<unsigned char>(separator_[0]);
+    const auto separator = static_cast<unsigned char>(separator_[0]);
     const char* at = value.data();
     const char* const end = at + value.size();
     for (; end - at >= 8; at += 8, out += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const std::uint64_t same = word ^ separator;
-      const std::uint64_t marks =
-          ((word - kOnes * 32) & ~word & kHighs) | ((same - kOnes) & ~same & kHighs);
-      if (marks != 0) break;
-      std::memcpy(out, &word, 8);
+      const std::uint64_t word = byte_words::Load(at);
+      if ((byte_words::Below(word, 32) | byte_words::Equal(word, separator)) != 0) break;
+      byte_words::Store(out, word);
     }
     for (; at < end; ++at) *out++ = byte_as_[static_cast<unsigned char>(*at)];
     return out;

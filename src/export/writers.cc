@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byte_words.h"
 #include "common/text.h"
 #include "export/writer_file.h"
 
@@ -16,45 +17,32 @@ std::string CsvClean(std::string_view value) {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-
-// 0x01 in every byte of `word` that equals `byte`, 0 elsewhere (exact: no
-// byte is marked by a carry from its neighbour).
-inline std::uint64_t Matches(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t x = word ^ (kOnes * byte);
-  return (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
-}
-
-// Turns every byte of `value` for which `marks` marks its word into a
-// blank, eight bytes at a step; `marks(word)` gives 0x01 in each byte to
-// blank. The last bytes go one at a time through `blank`.
-template <typename Marks, typename Blank>
-void BlankInPlace(std::string& value, Marks marks, Blank blank) {
+// Turns every byte of `value` that `marks` marks into a blank, eight bytes
+// at a step (the last few in a word of their own); `marks(word)` gives the
+// byte_words marks of the bytes to blank.
+template <typename Marks>
+void BlankInPlace(std::string& value, Marks marks) {
   char* at = value.data();
-  char* const end = at + value.size();
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
+  const std::size_t size = value.size();
+  std::size_t k = 0;
+  for (; k + 8 <= size; k += 8) {
+    const std::uint64_t word = byte_words::Load(at + k);
     const std::uint64_t found = marks(word);
-    if (found == 0) continue;
-    // The marked bytes take the blank; the others stay as they are.
-    const std::uint64_t blanks = kOnes * static_cast<unsigned char>(' ');
-    const std::uint64_t keep = found * 0xFF;
-    word = (word & ~keep) | (blanks & keep);
-    std::memcpy(at, &word, 8);
+    if (found != 0) byte_words::Store(at + k, byte_words::Replace(word, found, ' '));
   }
-  for (; at < end; ++at) {
-    if (blank(*at)) *at = ' ';
+  if (k < size) {
+    char last[8] = {};
+    std::memcpy(last, at + k, size - k);
+    const std::uint64_t word = byte_words::Load(last);
+    byte_words::Store(last, byte_words::Replace(word, marks(word), ' '));
+    std::memcpy(at + k, last, size - k);
   }
 }
 
 }  // namespace
 
 void CsvCleanInPlace(std::string& value) {
-  BlankInPlace(
-      value, [](std::uint64_t word) { return Matches(word, ','); },
-      [](char c) { return c == ','; });
+  BlankInPlace(value, [](std::uint64_t word) { return byte_words::Equal(word, ','); });
 }
 
 std::string XmlClean(std::string_view value) {
@@ -64,13 +52,11 @@ std::string XmlClean(std::string_view value) {
 }
 
 void XmlCleanInPlace(std::string& value) {
-  BlankInPlace(
-      value,
-      [](std::uint64_t word) {
-        return Matches(word, '&') | Matches(word, '<') | Matches(word, '>') | Matches(word, '"') |
-               Matches(word, '*');
-      },
-      [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '*'; });
+  BlankInPlace(value, [](std::uint64_t word) {
+    using byte_words::Equal;
+    return Equal(word, '&') | Equal(word, '<') | Equal(word, '>') | Equal(word, '"') |
+           Equal(word, '*');
+  });
 }
 
 std::vector<WriterColumn> ColumnsFromRows(std::span<const CatalogueRow> rows) {

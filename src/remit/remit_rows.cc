@@ -1,9 +1,7 @@
 #include "remit/remit_rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/byte_words.h"
 #include "common/text.h"
 #include "logs/logs.h"
 #include "remit/remit_lookup.h"
@@ -136,16 +135,10 @@ class SlotTable {
   // The first `separator` in [at, end), eight bytes at a time; nullptr when
   // there is none.
   static const char* FindByte(const char* at, const char* end, char separator) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(separator);
     for (; end - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const std::uint64_t x = word ^ pattern;
-      // The lowest byte marked is the first separator (higher marks may be
-      // false, never lower ones).
-      const std::uint64_t marks = (x - kOnes) & ~x & kHighs;
-      if (marks != 0) return at + (std::countr_zero(marks) >> 3);
+      const std::uint64_t marks =
+          byte_words::Equal(byte_words::Load(at), static_cast<unsigned char>(separator));
+      if (marks != 0) return at + byte_words::First(marks);
     }
     for (; at < end; ++at) {
       if (*at == separator) return at;
