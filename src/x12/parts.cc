@@ -19,6 +19,12 @@ std::size_t LastBefore(const std::vector<std::size_t>& numbers, std::size_t befo
   return it == numbers.begin() ? 0 : *(it - 1);
 }
 
+// How many entries of `numbers` (ascending) stand before record `before`.
+std::size_t CountBefore(const std::vector<std::size_t>& numbers, std::size_t before) {
+  return static_cast<std::size_t>(std::lower_bound(numbers.begin(), numbers.end(), before) -
+                                  numbers.begin());
+}
+
 }  // namespace
 
 PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
@@ -55,15 +61,9 @@ PartCuts::PartCuts(const SegmentList& list) : list_(&list) {
   }
 }
 
-std::size_t PartCuts::CountedInterchanges() const {
-  return static_cast<std::size_t>(std::lower_bound(isa_.begin(), isa_.end(), list_->size()) -
-                                  isa_.begin());
-}
+std::size_t PartCuts::CountedInterchanges() const { return CountBefore(isa_, list_->size()); }
 
-std::size_t PartCuts::CountedSets() const {
-  return static_cast<std::size_t>(std::lower_bound(st_.begin(), st_.end(), list_->size()) -
-                                  st_.begin());
-}
+std::size_t PartCuts::CountedSets() const { return CountBefore(st_, list_->size()); }
 
 SegmentList PartCuts::Interchange(std::size_t k) const {
   const SegmentList& list = *list_;

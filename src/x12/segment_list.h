@@ -37,9 +37,11 @@
 namespace ardentix::x12 {
 
 // Memory for large arrays (the file buffer, the records). Blocks of several
-// megabytes are asked for in huge pages where the system offers them: on
-// machines where every page fault is costly this cuts the time to touch a
-// 100 MB buffer from hundreds of milliseconds to a few.
+// megabytes are mapped on their own, on a huge-page boundary, in huge pages
+// where the system offers them: on machines where every page fault is
+// costly this cuts the time to touch a 100 MB buffer from hundreds of
+// milliseconds to a few. A freed block serves the next of its size (up to
+// 128 MB of them are kept); safe to call from any thread.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes) noexcept;
 
@@ -364,8 +366,7 @@ class SegmentList {
                               [](const Entry& e, std::size_t n) { return e.first < n; });
     }
     typename std::vector<Entry>::iterator LowerBound(std::size_t i) {
-      return std::lower_bound(entries_.begin(), entries_.end(), i,
-                              [](const Entry& e, std::size_t n) { return e.first < n; });
+      return entries_.begin() + (std::as_const(*this).LowerBound(i) - entries_.cbegin());
     }
     std::vector<Entry> entries_;
   };
