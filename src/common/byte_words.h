@@ -1,4 +1,10 @@
-// Text eight bytes at a step: a 64-bit word read from eight bytes of text,
+// Text many bytes at a step.
+//
+// Sixty-four bytes at a step: EqualBits64 and BelowBits64 give a bit per
+// byte of 64 readable bytes (bit k for byte k), with SSE2 where the machine
+// has it.
+//
+// Eight bytes at a step: a 64-bit word read from eight bytes of text,
 // and masks that mark the bytes of such a word that are a given byte or
 // below a given value. A mark is the high bit of its byte, and the marks are
 // exact (no byte is marked because of its neighbour), so they can be
@@ -8,6 +14,10 @@
 // machines the program is built for.
 #ifndef ARDENTIX_COMMON_BYTE_WORDS_H_
 #define ARDENTIX_COMMON_BYTE_WORDS_H_
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <bit>
 #include <cstdint>
@@ -46,6 +56,44 @@ inline unsigned First(std::uint64_t marks) {
 inline std::uint64_t Replace(std::uint64_t word, std::uint64_t marks, unsigned char byte) {
   const std::uint64_t whole = (marks >> 7) * 0xFF;  // every bit of a marked byte
   return (word & ~whole) | ((kOnes * byte) & whole);
+}
+
+// Bit k set when byte k of the 64 bytes at `at` is `byte`.
+inline std::uint64_t EqualBits64(const char* at, char byte) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+    bits |= static_cast<std::uint64_t>(
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, wanted))))
+            << (16 * k);
+  }
+#else
+  for (unsigned i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(at[i] == byte) << i;
+#endif
+  return bits;
+}
+
+// Bit k set when byte k of the 64 bytes at `at` is below `limit` (1 to 255).
+inline std::uint64_t BelowBits64(const char* at, unsigned char limit) {
+  std::uint64_t bits = 0;
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi8(static_cast<char>(limit - 1));
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+    bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, top), x))))
+            << (16 * k);
+  }
+#else
+  for (unsigned i = 0; i < 64; ++i) {
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i]) < limit) << i;
+  }
+#endif
+  return bits;
 }
 
 }  // namespace ardentix::byte_words

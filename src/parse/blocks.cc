@@ -1,10 +1,7 @@
 #include "parse/blocks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -12,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/byte_words.h"
 #include "common/text.h"
 #include "x12/access.h"
 #include "x12/loader.h"
@@ -30,7 +28,7 @@ bool IsAlnum(char c) {
 
 // Reads the file chunk by chunk and hands out one segment (with its
 // terminator and the line breaks in front of it) at a time. The terminators
-// of each chunk are found together, sixteen bytes at a step, so that a
+// of each chunk are found together, 64 bytes at a step, so that a
 // segment costs a few steps rather than a search of its own.
 class SegmentReader {
  public:
@@ -90,25 +88,16 @@ class SegmentReader {
       if (terms_.size() < count + 64) terms_.resize(std::max(2 * terms_.size(), count + 64));
     };
     std::size_t at = from;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(term);
     for (; at + 64 <= size; at += 64) {
-      std::uint64_t found = 0;
-      for (int k = 0; k < 4; ++k) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * k));
-        found |= static_cast<std::uint64_t>(
-                     static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted))))
-                 << (16 * k);
-      }
+      std::uint64_t found = byte_words::EqualBits64(data + at, term);
       if (found == 0) continue;
       room();
       std::size_t* out = terms_.data() + count;
       for (; found != 0; found &= found - 1) {
-        *out++ = at + static_cast<std::size_t>(__builtin_ctzll(found));
+        *out++ = at + static_cast<std::size_t>(std::countr_zero(found));
       }
       count = static_cast<std::size_t>(out - terms_.data());
     }
-#endif
     for (; at < size; ++at) {
       if (data[at] != term) continue;
       room();

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/byte_words.h"
 #include "common/mapped_file.h"
 #include "common/number.h"
 #include "common/text.h"
@@ -662,31 +663,9 @@ class BlockClassifier {
   // Classifies the 64 bytes at `p` (all readable).
   BlockMasks Classify(const char* p) const {
     BlockMasks m;
-#if defined(__SSE2__)
-    const __m128i vt = _mm_set1_epi8(d_.terminator);
-    const __m128i vs = _mm_set1_epi8(d_.element);
-    const __m128i v31 = _mm_set1_epi8(31);
-    for (int k = 0; k < 4; ++k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      const auto shift = static_cast<unsigned>(16 * k);
-      m.term |= static_cast<std::uint64_t>(
-                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vt))))
-                << shift;
-      m.sep |= static_cast<std::uint64_t>(
-                   static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, vs))))
-               << shift;
-      m.ctrl |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(x, v31), x))))
-                << shift;
-    }
-#else
-    for (unsigned i = 0; i < 64; ++i) {
-      const char c = p[i];
-      m.term |= static_cast<std::uint64_t>(c == d_.terminator) << i;
-      m.sep |= static_cast<std::uint64_t>(c == d_.element) << i;
-      m.ctrl |= static_cast<std::uint64_t>(static_cast<unsigned char>(c) < 32) << i;
-    }
-#endif
+    m.term = byte_words::EqualBits64(p, d_.terminator);
+    m.sep = byte_words::EqualBits64(p, d_.element);
+    m.ctrl = byte_words::BelowBits64(p, 32);
     m.ctrl &= ~m.term;
     if (keeps_control_) {
       for (unsigned i = 0; i < 64; ++i) {
