@@ -183,12 +183,13 @@ class Rows837 : public RowSource {
     row.values.resize(count);
     row.steps.resize(count);
     row.marks.clear();
+    const Layout* const last_layout = cached_;  // the last row's
     const Layout& layout =
         LayoutFor(lines_asked_ == 0 ? 0 : lookup_.LineMask(n_, k_) & lines_asked_);
     row.empty.assign(layout.empty.begin(), layout.empty.end());
     // The stretches of the last row on this row, when they are the same,
     // were left empty.
-    if (&layout != last_layout_ || &row != last_row_ || fresh) {
+    if (&layout != last_layout || &row != last_row_ || fresh) {
       const ValueStep empty_step = use_spec_ ? ValueStep::kParseSpec : ValueStep::kUnit;
       for (const EmptyColumns& e : layout.empty) {
         for (std::size_t i = e.begin; i < e.end; ++i) {
@@ -196,7 +197,6 @@ class Rows837 : public RowSource {
           row.steps[i] = empty_step;
         }
       }
-      last_layout_ = &layout;
       last_row_ = &row;
     }
     // The values' storage serves row after row.
@@ -319,9 +319,8 @@ class Rows837 : public RowSource {
   std::vector<std::uint32_t> need_;  // per field: the service line it is empty without, or 0
   std::uint64_t lines_asked_ = 0;    // the lines of need_, one bit each
   std::unordered_map<std::uint64_t, Layout> layouts_;  // by the lines a claim has of those
-  const Layout* last_layout_ = nullptr;                // of the last row
   const ExportRow* last_row_ = nullptr;
-  const Layout* cached_ = nullptr;  // the layout asked for last, by its lines
+  const Layout* cached_ = nullptr;  // the layout asked for last (the last row's), by its lines
   std::uint64_t cached_lines_ = 0;
   HeaderValues* note_header_ = nullptr;  // where the first row leaves its header values
   std::size_t map_lines_ = 0;            // the highest service line of the names (0: none)
