@@ -79,6 +79,18 @@ std::uint64_t CountInFile(const fs::path& file, std::string_view mark) {
   return count;
 }
 
+// Calls f(k, part, index) for every set k of a loaded list, the part cut
+// and indexed as the dispatcher cuts and indexes it.
+template <typename F>
+void ForEachSet(const ardentix::x12::SegmentList& list, F f) {
+  const ardentix::x12::PartCuts cuts(list);
+  const std::size_t sets = cuts.CountedSets();
+  for (std::size_t k = 1; k <= sets; ++k) {
+    const ardentix::x12::SegmentList part = cuts.Set(k);
+    f(k, part, ardentix::x12::BuildClaimIndex(part, 3));
+  }
+}
+
 // The engine alone: the file is loaded and cut into its sets as the
 // dispatcher does (not timed); only the 837 exports of the sets are timed.
 Work EngineAlone(const char* path, const std::string& type, const fs::path& folder) {
@@ -91,33 +103,35 @@ Work EngineAlone(const char* path, const std::string& type, const fs::path& fold
   run.options = ScanRunOptions("OW");
   const x12::X12File file = x12::LoadX12File(path);
   if (!file.status.ok) return {};
-  const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
-  const x12::PartCuts cuts(file.list);
   Work w;
-  for (std::size_t k = 1; k <= sets; ++k) {
-    const x12::SegmentList part = cuts.Set(k);
-    const x12::ClaimIndex index = x12::BuildClaimIndex(part, 3);
-    const auto start = Clock::now();
-    const double cpu_start = bench::ProcessCpuSeconds();
-    x12::ParseSpec spec;
-    spec.parse_type = type;
-    spec.source_file = path;
-    spec.destination_folder = folder.string();
-    spec.parse_options = "OW";
-    spec.destination_file = "set" + std::to_string(k);
-    const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
-    ExportDialogRequest request;
-    request.file_name = path;
-    const ExportDialogResult result = ExportDialog(run, Claims837(), export_part, request);
-    w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
-    if (!result.outcome || !result.outcome->written()) return {};
-    w.items += result.outcome->rows;
-    std::error_code ec;
-    w.output_bytes += fs::file_size(result.outcome->target, ec);
-    fs::remove(result.outcome->target, ec);
-  }
-  return w;
+  bool exported = true;
+  ForEachSet(
+      file.list, [&](std::size_t k, const x12::SegmentList& part, const x12::ClaimIndex& index) {
+        if (!exported) return;
+        const auto start = Clock::now();
+        const double cpu_start = bench::ProcessCpuSeconds();
+        x12::ParseSpec spec;
+        spec.parse_type = type;
+        spec.source_file = path;
+        spec.destination_folder = folder.string();
+        spec.parse_options = "OW";
+        spec.destination_file = "set" + std::to_string(k);
+        const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
+        ExportDialogRequest request;
+        request.file_name = path;
+        const ExportDialogResult result = ExportDialog(run, Claims837(), export_part, request);
+        w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
+        if (!result.outcome || !result.outcome->written()) {
+          exported = false;
+          return;
+        }
+        w.items += result.outcome->rows;
+        std::error_code ec;
+        w.output_bytes += fs::file_size(result.outcome->target, ec);
+        fs::remove(result.outcome->target, ec);
+      });
+  return exported ? w : Work{};
 }
 
 // The rows alone: each set's 837 row source with the default professional
@@ -128,31 +142,28 @@ Work RowsAlone(const char* path) {
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
   const x12::X12File file = x12::LoadX12File(path);
   if (!file.status.ok) return {};
-  const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
-  const x12::PartCuts cuts(file.list);
   const std::string no_ini;
   Work w;
-  for (std::size_t k = 1; k <= sets; ++k) {
-    const x12::SegmentList part = cuts.Set(k);
-    const x12::ClaimIndex index = x12::BuildClaimIndex(part, 3);
-    const x12::ParseSpec spec;
-    const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
-    RowRequest request;
-    request.format = ExportFormat::kCsv;
-    request.names = ProfessionalDefaultList();
-    request.ini_text = &no_ini;
-    request.units = Claims837().UnitCount(export_part);  // the engine's count, not the rows'
-    const auto start = Clock::now();
-    const double cpu_start = bench::ProcessCpuSeconds();
-    const std::unique_ptr<RowSource> rows = Claims837().Rows(export_part, request);
-    ExportRow row;
-    for (row.empty.clear(); rows->Next(row); row.empty.clear()) {
-      ++w.items;
-      for (const std::string& v : row.values) w.output_bytes += v.size();
-    }
-    w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
-  }
+  ForEachSet(
+      file.list, [&](std::size_t, const x12::SegmentList& part, const x12::ClaimIndex& index) {
+        const x12::ParseSpec spec;
+        const ExportPart export_part{part, index, "837", x12::DispatchMode::kExport, spec, 3};
+        RowRequest request;
+        request.format = ExportFormat::kCsv;
+        request.names = ProfessionalDefaultList();
+        request.ini_text = &no_ini;
+        request.units = Claims837().UnitCount(export_part);  // the engine's count, not the rows'
+        const auto start = Clock::now();
+        const double cpu_start = bench::ProcessCpuSeconds();
+        const std::unique_ptr<RowSource> rows = Claims837().Rows(export_part, request);
+        ExportRow row;
+        for (row.empty.clear(); rows->Next(row); row.empty.clear()) {
+          ++w.items;
+          for (const std::string& v : row.values) w.output_bytes += v.size();
+        }
+        w.step_seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        w.cpu_seconds += bench::ProcessCpuSeconds() - cpu_start;
+      });
   return w;
 }
 
@@ -163,14 +174,11 @@ Work CutOnly(const char* path) {
   ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
   const x12::X12File file = x12::LoadX12File(path);
   if (!file.status.ok) return {};
-  const std::size_t sets = x12::CountSegmentsOfKind("ST", file.list);
   const auto start = Clock::now();
-  const x12::PartCuts cuts(file.list);
   Work w;
-  for (std::size_t k = 1; k <= sets; ++k) {
-    const x12::SegmentList part = cuts.Set(k);
-    w.items += x12::BuildClaimIndex(part, 3).size();
-  }
+  ForEachSet(file.list, [&](std::size_t, const x12::SegmentList&, const x12::ClaimIndex& index) {
+    w.items += index.size();
+  });
   w.step_seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return w;
 }
