@@ -1043,6 +1043,53 @@ TEST(ClaimLookupFaults, ClaimProviderSecondaryIdsAreTheUnitsOwn) {
   }
 }
 
+// A subscriber or payer of the insurance names without N3/N4 of its own has
+// no address: its search ends at the next NM1, so it reads neither the
+// service facility's address later in the claim nor, in the last unit of a
+// billing provider, the next billing provider's.
+TEST(ClaimLookupFaults, InsuranceAddressesEndAtTheNextName) {
+  const std::string text =
+      "ISA*00*          *00*          *ZZ*SUBMITTER      *ZZ*RECEIVER       *230201*0900*^*"
+      "00501*000000031*0*P*:~GS*HC*SUBMITTER*RECEIVER*20230201*0900*31*X*005010X222A1~"
+      "ST*837*0031*005010X222A1~BHT*0019*00*BATCH31*20230201*0900*CH~"
+      "NM1*41*2*SUBMITTER*****46*S2~NM1*40*2*RECEIVER*****46*R2~"
+      "HL*1**20*1~NM1*85*2*FIRST PRACTICE*****XX*1777777777~N3*10 FIRST ST~N4*YORK*PA*17401~"
+      "HL*2*1*22*0~SBR*P*18*******CI~NM1*IL*1*GREEN*GARY****MI*G1~"
+      "NM1*PR*2*PAYER A*****PI*PA~CLM*U1*20***11:B:1*Y*A*Y*Y~"
+      "NM1*77*2*FACILITY*****XX*1666666666~N3*5 FACILITY RD~N4*LANCASTER*PA*17601~"
+      "LX*1~SV1*HC:99211*20*UN*1***1~"
+      "HL*3*1*22*0~SBR*P*18*******CI~NM1*IL*1*BLACK*BETTY****MI*B1~N3*7 OWN ST~"
+      "N4*YORK*PA*17404~NM1*PR*2*PAYER B*****PI*PB~CLM*U2*25***11:B:1*Y*A*Y*Y~"
+      "LX*1~SV1*HC:99211*25*UN*1***1~"
+      "HL*4**20*1~NM1*85*2*SECOND PRACTICE*****XX*1888888888~N3*20 SECOND ST~"
+      "N4*ERIE*PA*16501~HL*5*4*22*0~SBR*P*18*******CI~NM1*IL*1*WHITE*WENDY****MI*W1~"
+      "NM1*PR*2*PAYER C*****PI*PC~N3*1 PAYER WAY~N4*ERIE*PA*16502~"
+      "CLM*U3*30***11:B:1*Y*A*Y*Y~LX*1~SV1*HC:99212*30*UN*1***1~"
+      "SE*33*0031~GE*1*31~IEA*1*000000031~";
+  ui::ScopedUi quiet(std::make_unique<ui::HeadlessUi>(nullptr));
+  const Loaded f(text, true);
+  const Case cases[] = {
+      {"PRIMARYPAYERNAME", "PAYER A", 1},
+      {"PRIMARYPAYERADDR1", "", 1},
+      {"PRIMARYPAYERCITY", "", 1},
+      {"PRIMARYSUBADDR1", "", 1},
+      {"PRIMARYSUBZIP", "", 1},
+      {"FACILITYADDR1", "5 FACILITY RD", 1},
+      {"PRIMARYPAYERADDR1", "", 2},
+      {"PRIMARYPAYERZIP", "", 2},
+      {"PRIMARYSUBADDR1", "7 OWN ST", 2},
+      {"PRIMARYSUBZIP", "17404", 2},
+      {"PRIMARYPAYERADDR1", "1 PAYER WAY", 3},
+      {"PRIMARYPAYERSTATE", "PA", 3},
+      {"PRIMARYSUBADDR1", "", 3},
+  };
+  for (const Case& c : cases) {
+    const BoundField field = BindField(c.name, UserFieldTable());
+    EXPECT_EQ(f.Get(c.name, c.claim), c.value) << c.name << " of claim " << c.claim;
+    EXPECT_EQ(f.reference.Value(field, c.claim, 1), c.value) << c.name << " of claim " << c.claim;
+  }
+}
+
 // ABK, ABF, ABN, BBR and BBQ are read like BK, BF, BN, BR and BQ.
 TEST(ClaimLookupFaults, Icd10QualifiersReadLikeTheirIcd9Twins) {
   const auto f = Load("837i_5010_icd10.x12");

@@ -255,9 +255,12 @@ bool InsuranceRule(std::string_view name, Rule& out) {
       Seg address;
       int field = 0;
       if (AddressField(rest, address, field)) {
+        // The address ends at the next NM1, as a party's does: a payer or
+        // subscriber without N3/N4 would otherwise take the address of the
+        // loop after it (a service facility, the next billing provider).
         Rule r = At(sbr, field);
         r.via = nm1;
-        r.step = Step::kNext;
+        r.step = Step::kFollow;
         r.target = address;
         out = r;
         return true;

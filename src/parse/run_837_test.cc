@@ -149,18 +149,18 @@ TEST_F(Run837, HeaderNamesInBlocksComeFromTheSet) {
 }
 
 // A claim unit runs up to the next unit, so the billing-provider level that
-// opens the next subscriber's level belongs to the unit before it, and a
-// search that walks on past the unit's own segments finds its address (in
-// this sample, the payer has no N3 or N4 of its own). Blocks cut between a
-// unit and that level would leave such values empty.
+// opens the next subscriber's level belongs to the unit before it, and the
+// claim billing provider (the NM1*85 after the unit's first HL) of the last
+// unit of a level is found there. Blocks cut between a unit and that level
+// would leave such values empty.
 TEST_F(Run837, ValuesThatReadToTheEndOfTheUnitInBlocks) {
   const fs::path file = Sample("imsweb__x12_many_claims.txt");
   if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
-  ASSERT_TRUE(WriteWholeFile(dir_ / "Payer.xml",
+  ASSERT_TRUE(WriteWholeFile(dir_ / "Provider.xml",
                              "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n<CONFIGURATION>\n"
-                             "<FIELD>CLAIMID</FIELD>\n<FIELD>PRIMARYPAYERADDR1</FIELD>\n"
-                             "<FIELD>PRIMARYPAYERCITY</FIELD>\n</CONFIGURATION>\n"));
-  const std::string options = "HO,OW,MAP=" + (dir_ / "Payer.xml").string();
+                             "<FIELD>CLAIMID</FIELD>\n<FIELD>CLAIMBILLINGPROVIDERADDR1</FIELD>\n"
+                             "<FIELD>CLAIMBILLINGPROVIDERCITY</FIELD>\n</CONFIGURATION>\n"));
+  const std::string options = "HO,OW,MAP=" + (dir_ / "Provider.xml").string();
   const ParseOutcome whole = Parse("CSV", file, (dir_ / "whole").string(), options);
   ASSERT_EQ(whole.exit_status, 0) << whole.log_text;
   const std::string expected = Read(dir_ / "whole.csv");
