@@ -6,6 +6,7 @@
 // source folder holds the shared samples (linked, not copied) and, when the
 // generator is built, generated 837P and 835 files large enough to be read
 // in blocks. A file read in blocks exports as the whole file does.
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -109,8 +110,9 @@ std::string WithoutTimes(std::string text) {
 }
 
 // The stamps of the X12 and HL7 files a run makes: an HL7 message's time,
-// and the date and time pairs of an envelope (ISA, GS, BHT). Only those
-// files are searched.
+// and the date and time pairs of an envelope (ISA, GS, BHT) between element
+// separators of any kind (the 835 files are written with the source's, "|"
+// in one sample). Only those files are searched.
 std::string WithoutStamps(std::string text) {
   // "[0-9]{14}"
   text = ReplaceAll(
@@ -119,14 +121,15 @@ std::string WithoutStamps(std::string text) {
         return DigitsAt(t, i, 14) == 14 ? 14 : 0;
       },
       "<stamp>");
-  // "\\*([0-9]{2})?[0-9]{6}\\*[0-9]{4}"
+  // "S([0-9]{2})?[0-9]{6}S[0-9]{4}", S one punctuation byte twice
   return ReplaceAll(
       text,
       [](std::string_view t, std::size_t i) -> std::size_t {
-        if (t[i] != '*') return 0;
+        const char sep = t[i];
+        if (!std::ispunct(static_cast<unsigned char>(sep))) return 0;
         for (const std::size_t date : {8u, 6u}) {
           if (DigitsAt(t, i + 1, date) == date && i + 1 + date < t.size() &&
-              t[i + 1 + date] == '*' && DigitsAt(t, i + 2 + date, 4) == 4) {
+              t[i + 1 + date] == sep && DigitsAt(t, i + 2 + date, 4) == 4) {
             return date + 6;
           }
         }
