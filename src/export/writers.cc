@@ -18,8 +18,12 @@ std::string CsvClean(std::string_view value) {
 namespace {
 
 // Turns every byte of `value` that `marks` marks into a blank, eight bytes
-// at a step (the last few in a word of their own); `marks(word)` gives the
-// byte_words marks of the bytes to blank.
+// at a step; `marks(word)` gives the byte_words marks of the bytes to blank.
+// The last few bytes are read as a word of the string's own room when it
+// has eight bytes there (a short value always has: its room is inside the
+// string), their marks cut to the value's bytes; copying them out to a word
+// of their own cost more than the cleaning, as the word was read back
+// before the copy had settled.
 template <typename Marks>
 void BlankInPlace(std::string& value, Marks marks) {
   char* at = value.data();
@@ -30,12 +34,21 @@ void BlankInPlace(std::string& value, Marks marks) {
     const std::uint64_t found = marks(word);
     if (found != 0) byte_words::Store(at + k, byte_words::Replace(word, found, ' '));
   }
-  if (k < size) {
-    char last[8] = {};
-    std::memcpy(last, at + k, size - k);
-    const std::uint64_t word = byte_words::Load(last);
-    byte_words::Store(last, byte_words::Replace(word, marks(word), ' '));
-    std::memcpy(at + k, last, size - k);
+  if (k == size) return;
+  const std::size_t rest = size - k;    // 1 to 7
+  if (k + 8 <= value.capacity() + 1) {  // the room includes the closing null
+    const std::uint64_t word = byte_words::Load(at + k);
+    const std::uint64_t found = marks(word) & ((std::uint64_t{1} << (8 * rest)) - 1);
+    if (found != 0) byte_words::Store(at + k, byte_words::Replace(word, found, ' '));
+    return;
+  }
+  std::uint64_t word = 0;
+  for (std::size_t j = 0; j < rest; ++j) {
+    word |= std::uint64_t{static_cast<unsigned char>(at[k + j])} << (8 * j);
+  }
+  for (std::uint64_t found = marks(word) & ((std::uint64_t{1} << (8 * rest)) - 1); found != 0;
+       found &= found - 1) {
+    at[k + byte_words::First(found)] = ' ';
   }
 }
 

@@ -60,6 +60,19 @@ TEST(ValueCleaners, AgreeWithAByteByBytePass) {
       if (c == '&' || c == '<' || c == '>' || c == '"' || c == '*') c = ' ';
     ASSERT_EQ(CsvClean(value), csv) << value;
     ASSERT_EQ(XmlClean(value), xml) << value;
+    // A value with room behind it (its last bytes are read as a word of
+    // the string's own), the room holding bytes either cleaner would blank.
+    for (const bool xml_cleaner : {false, true}) {
+      std::string roomy = value + ",&<>\"*,&<>\"*";
+      roomy.resize(value.size());
+      if (xml_cleaner) {
+        XmlCleanInPlace(roomy);
+      } else {
+        CsvCleanInPlace(roomy);
+      }
+      ASSERT_EQ(roomy, xml_cleaner ? xml : csv) << value;
+      ASSERT_EQ(roomy.c_str()[roomy.size()], '\0');
+    }
   }
 }
 
