@@ -33,7 +33,7 @@ class CsvWriter : public OutputWriter {
   WriterStatus AppendRows(std::string_view bytes, std::size_t rows) override;
 
  private:
-  char* PutValue(char* out, std::string_view value);
+  char* PutValue(char* out, const std::string& value);
   char* PutSeparator(char* out) const {
     if (separator_.size() != 1) return Put(out, separator_);
     *out = separator_[0];
@@ -69,8 +69,8 @@ class CsvWriter : public OutputWriter {
 };
 
 // Copies a value to `out` with the separator and bytes below 32 blanked;
-// the value keeps its length.
-char* CsvWriter::PutValue(char* out, std::string_view value) {
+// the value keeps its length. `out` has eight bytes to spare after it.
+char* CsvWriter::PutValue(char* out, const std::string& value) {
   if (separator_.size() == 1) {
     // Eight bytes at a step while none of them is a control byte or the
     // separator; the rest one at a time through the table.
@@ -81,6 +81,19 @@ char* CsvWriter::PutValue(char* out, std::string_view value) {
       const std::uint64_t word = byte_words::Load(at);
       if ((byte_words::Below(word, 32) | byte_words::Equal(word, separator)) != 0) break;
       byte_words::Store(out, word);
+    }
+    // The last few bytes as one word when the string's room holds eight
+    // bytes there (a short value's always does): written whole when none
+    // of them needs blanking, the bytes past the value into the spare room.
+    const auto rest = static_cast<std::size_t>(end - at);
+    if (rest > 0 && rest < 8 &&
+        static_cast<std::size_t>(at - value.data()) + 8 <= value.capacity() + 1) {
+      const std::uint64_t word = byte_words::Load(at);
+      const std::uint64_t mine = (std::uint64_t{1} << (8 * rest)) - 1;
+      if (((byte_words::Below(word, 32) | byte_words::Equal(word, separator)) & mine) == 0) {
+        byte_words::Store(out, word);
+        return out + rest;
+      }
     }
     for (; at < end; ++at) *out++ = byte_as_[static_cast<unsigned char>(*at)];
     return out;
@@ -113,10 +126,11 @@ bool CsvWriter::WriteLine(std::size_t count, Get get, std::span<const EmptyColum
   const bool cut = limit_ > 0 && count > limit_;
   const std::size_t n = cut ? limit_ : count;
   std::size_t length = ((n > 0 ? n - 1 : 0) + (cut ? 1 : 0)) * separator_.size() + 2;
+  constexpr std::size_t kSpare = 8;  // a value's last word may go past it
   ForEachFilledStretch(n, empty, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) length += get(i).size();
   });
-  char* const room = file_.Room(length);
+  char* const room = file_.Room(length + kSpare);
   if (room == nullptr) return false;
   char* out = room;
   std::size_t at = 0;  // the columns before `at` are written
@@ -125,7 +139,7 @@ bool CsvWriter::WriteLine(std::size_t count, Get get, std::span<const EmptyColum
     if (begin > at) out = PutSeparators(out, begin - at - (at == 0 ? 1 : 0));
     for (std::size_t i = begin; i < end; ++i) {
       if (i > 0) out = PutSeparator(out);
-      const std::string_view value = get(i);
+      const std::string& value = get(i);
       if (!value.empty()) out = PutValue(out, value);
     }
     at = end;
@@ -207,7 +221,7 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
   }
   if (write_header) {
     if (!WriteLine(columns.size(),
-                   [&](std::size_t i) -> std::string_view { return columns[i].name; })) {
+                   [&](std::size_t i) -> const std::string& { return columns[i].name; })) {
       file_.Abort();
       return WriterStatus::Fail(file_.error());
     }
@@ -217,7 +231,7 @@ WriterStatus CsvWriter::OpenTarget(std::string_view target, std::span<const Writ
 
 WriterStatus CsvWriter::WriteValues(std::span<const std::string> values,
                                     std::span<const ValueMark>) {
-  if (!WriteLine(values.size(), [&](std::size_t i) -> std::string_view { return values[i]; })) {
+  if (!WriteLine(values.size(), [&](std::size_t i) -> const std::string& { return values[i]; })) {
     file_.Abort();
     return WriterStatus::Fail(file_.error());
   }
@@ -228,7 +242,7 @@ WriterStatus CsvWriter::WriteValuesSkipping(std::span<const std::string> values,
                                             std::span<const ValueMark>,
                                             std::span<const EmptyColumns> empty) {
   if (!WriteLine(
-          values.size(), [&](std::size_t i) -> std::string_view { return values[i]; }, empty)) {
+          values.size(), [&](std::size_t i) -> const std::string& { return values[i]; }, empty)) {
     file_.Abort();
     return WriterStatus::Fail(file_.error());
   }

@@ -194,10 +194,13 @@ TEST(CsvWriter, ValuesAreBlankedWhereverTheSeparatorOrAControlByteStands) {
   for (const std::string separator : {",", "|", "\t", "A", "\x80"}) {
     std::vector<std::vector<std::string>> rows;
     std::string expected;
+    // Short values (their last bytes read as a word of the string's room)
+    // and a long one (its last bytes one at a time).
     for (const char odd : {separator[0], '\x01', '\x1f', '\r', ' ', '\x7f', '\xff'}) {
-      for (std::size_t at = 0; at < 19; ++at) {
-        std::string value = "abcdefghijklmnopqrs";
-        value[at] = odd;
+      for (std::size_t at = 0; at < 19 + 7 + 13; ++at) {
+        const std::size_t length = at < 19 ? 19 : at < 26 ? 7 : 13;
+        std::string value = std::string("abcdefghijklmnopqrs").substr(0, length);
+        value[at < 19 ? at : at < 26 ? at - 19 : at - 26] = odd;
         rows.push_back({value, "x"});
         // The slow reference: byte by byte.
         std::string blanked = value;
