@@ -217,7 +217,7 @@ class PlanBook {
       p.first_slot = SlotOf(r.scope, r.anchor);
       p.has_via = !r.via.empty();
       p.via = Probe(r.via);
-      if (r.anchor.HasQualifier()) p.via_stop = Packed(r.anchor.id);
+      if (r.anchor.HasQualifier() || r.via_in_anchor) p.via_stop = Packed(r.anchor.id);
       p.target = Probe(r.target);
       // The ends of the walks, as the rules word them.
       const Seg& start = r.via.empty() ? r.anchor : r.via;

@@ -1043,11 +1043,14 @@ TEST(ClaimLookupFaults, ClaimProviderSecondaryIdsAreTheUnitsOwn) {
   }
 }
 
-// A subscriber or payer of the insurance names without N3/N4 of its own has
-// no address: its search ends at the next NM1, so it reads neither the
-// service facility's address later in the claim nor, in the last unit of a
-// billing provider, the next billing provider's.
-TEST(ClaimLookupFaults, InsuranceAddressesEndAtTheNextName) {
+// Names of one loop do not read the loop after it. A subscriber or payer of
+// the insurance names without N3/N4 of its own has no address: its search
+// ends at the next NM1, so it reads neither the service facility's address
+// later in the claim nor, in the last unit of a billing provider, the next
+// billing provider's. The claim billing provider is the NM1*85 of the
+// unit's first HL: a unit that begins at a subscriber level has none, and
+// the last one of a billing provider does not take the next one's.
+TEST(ClaimLookupFaults, NamesOfOneLoopDoNotReadTheNext) {
   const std::string text =
       "ISA*00*          *00*          *ZZ*SUBMITTER      *ZZ*RECEIVER       *230201*0900*^*"
       "00501*000000031*0*P*:~GS*HC*SUBMITTER*RECEIVER*20230201*0900*31*X*005010X222A1~"
@@ -1082,6 +1085,12 @@ TEST(ClaimLookupFaults, InsuranceAddressesEndAtTheNextName) {
       {"PRIMARYPAYERADDR1", "1 PAYER WAY", 3},
       {"PRIMARYPAYERSTATE", "PA", 3},
       {"PRIMARYSUBADDR1", "", 3},
+      {"CLAIMBILLINGPROVIDERNAME", "", 2},
+      {"CLAIMBILLINGPROVIDERADDR1", "", 2},
+      {"CLAIMBILLINGPROVIDERID", "", 2},
+      {"CLAIMBILLINGPROVIDERNAME", "", 3},
+      {"HIERARCHIALCLAIMBILLINGPROVIDERNAME", "FIRST PRACTICE", 2},
+      {"HIERARCHIALCLAIMBILLINGPROVIDERADDR1", "20 SECOND ST", 3},
   };
   for (const Case& c : cases) {
     const BoundField field = BindField(c.name, UserFieldTable());

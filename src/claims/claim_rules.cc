@@ -150,6 +150,7 @@ bool PartyRule(const Party& p, std::string_view ending, Rule& out) {
         r.scope = Scope::kUnitFromStart;
         r.anchor = hl;
         r.via = nm1;
+        r.via_in_anchor = true;  // as its name and address below
         r.repeat_stop_at_hl = true;
         break;
       case PartyKind::kBilling:
@@ -192,6 +193,10 @@ bool PartyRule(const Party& p, std::string_view ending, Rule& out) {
       r.scope = p.kind == PartyKind::kBilling ? Scope::kBilling : Scope::kUnitFromStart;
       r.anchor = hl;
       r.via = nm1;
+      // The unit's first HL is the claim's provider level only when the
+      // NM1 stands in it: a unit that begins at a subscriber level would
+      // otherwise take the provider of the level after it.
+      r.via_in_anchor = p.kind == PartyKind::kUnitChain;
       if (is_address) {
         r.step = Step::kNext;
         r.target = address;

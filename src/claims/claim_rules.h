@@ -116,6 +116,9 @@ struct Rule {
   Find find = Find::kFirst;
   Seg anchor;
   Seg via;  // optional: walked to from the anchor (the anchor's qualifier rule applies)
+  // The walk to `via` ends at the next record with the anchor's id even
+  // when the anchor has no qualifier (a provider's NM1 stays in its HL).
+  bool via_in_anchor = false;
   Step step = Step::kSelf;
   Seg target;
   bool repeat_stop_at_anchor = true;  // kRepeat: ends at the next record with the start's id
@@ -175,7 +178,8 @@ std::uint32_t LocateAnchor(const Rule& r, const ResolvedField& f, S& s) {
       break;
   }
   if (a == 0 || r.via.empty()) return a;
-  return s.Follow(r.scope, a, r.via, r.anchor.HasQualifier() ? r.anchor.id : std::string_view());
+  return s.Follow(r.scope, a, r.via,
+                  r.anchor.HasQualifier() || r.via_in_anchor ? r.anchor.id : std::string_view());
 }
 
 template <class S>

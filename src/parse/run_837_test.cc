@@ -148,23 +148,27 @@ TEST_F(Run837, HeaderNamesInBlocksComeFromTheSet) {
   }
 }
 
-// A claim unit runs up to the next unit, so the billing-provider level that
-// opens the next subscriber's level belongs to the unit before it, and the
-// claim billing provider (the NM1*85 after the unit's first HL) of the last
-// unit of a level is found there. Blocks cut between a unit and that level
-// would leave such values empty.
-TEST_F(Run837, ValuesThatReadToTheEndOfTheUnitInBlocks) {
+// Each claim's billing-provider level (read from the level that holds the
+// claim, carried in front of a block that begins inside it) gives the whole
+// file's values in blocks of any size. A unit runs up to the next unit, so
+// the billing-provider level in front of the next subscriber's belongs to
+// the unit before it: the claim billing provider (the NM1*85 of the unit's
+// first HL, a subscriber level here) is not read from it, whole or in blocks.
+TEST_F(Run837, BillingLevelValuesInBlocks) {
   const fs::path file = Sample("imsweb__x12_many_claims.txt");
   if (!fs::exists(file)) GTEST_SKIP() << "no sample " << file;
-  ASSERT_TRUE(WriteWholeFile(dir_ / "Provider.xml",
-                             "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n<CONFIGURATION>\n"
-                             "<FIELD>CLAIMID</FIELD>\n<FIELD>CLAIMBILLINGPROVIDERADDR1</FIELD>\n"
-                             "<FIELD>CLAIMBILLINGPROVIDERCITY</FIELD>\n</CONFIGURATION>\n"));
+  ASSERT_TRUE(
+      WriteWholeFile(dir_ / "Provider.xml",
+                     "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\n<CONFIGURATION>\n"
+                     "<FIELD>CLAIMID</FIELD>\n<FIELD>HIERARCHIALCLAIMBILLINGPROVIDERADDR1</FIELD>\n"
+                     "<FIELD>HIERARCHIALCLAIMBILLINGPROVIDERCITY</FIELD>\n"
+                     "<FIELD>CLAIMBILLINGPROVIDERADDR1</FIELD>\n</CONFIGURATION>\n"));
   const std::string options = "HO,OW,MAP=" + (dir_ / "Provider.xml").string();
   const ParseOutcome whole = Parse("CSV", file, (dir_ / "whole").string(), options);
   ASSERT_EQ(whole.exit_status, 0) << whole.log_text;
   const std::string expected = Read(dir_ / "whole.csv");
-  ASSERT_EQ(Count(expected, ",3901 CALVERTON BLVD,CALVERTON"), 409u) << expected.substr(0, 400);
+  ASSERT_EQ(Count(expected, ",3901 CALVERTON BLVD,CALVERTON,\r\n"), 820u)
+      << expected.substr(0, 400);
   for (const std::uint64_t size : {700u, 10000u, 50000u}) {
     BlockSize(size);
     const std::string name = "blocks" + std::to_string(size);
