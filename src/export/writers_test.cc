@@ -520,6 +520,37 @@ TEST(XmlWriter, ControlBytesAndMarkupInValuesCannotBreakTheFile) {
   ExpectWellFormed(out);
 }
 
+// Values written a word at a time give what a byte at a time gives: each
+// odd byte at every place of a short value (its last bytes read as a word
+// of the string's room) and of a long one.
+TEST(XmlWriter, EveryByteOfAValueIsWrittenAsTheEncodingSays) {
+  struct Odd {
+    char byte;
+    const char* written;  // in the default ISO-8859-1
+  };
+  const Odd odds[] = {{'&', " "},       {'<', " "},    {'"', " "},       {'*', " "},
+                      {'\x01', " "},    {'\x1f', " "}, {'\x7f', "\x7f"}, {'\x80', "&#8364;"},
+                      {'\xc9', "\xc9"}, {' ', " "},    {'~', "~"}};
+  std::vector<std::vector<std::string>> rows;
+  std::string expected;
+  for (const Odd& odd : odds) {
+    for (const std::size_t length : {7u, 13u, 19u}) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string value = std::string("abcdefghijklmnopqrs").substr(0, length);
+        value[at] = odd.byte;
+        rows.push_back({value});
+        expected += "<CLAIM>\r\n<V>" + value.substr(0, at) + odd.written + value.substr(at + 1) +
+                    "</V>\r\n</CLAIM>\r\n";
+      }
+    }
+  }
+  TempDir dir;
+  const std::string out = dir / "w.xml";
+  ASSERT_TRUE(Export(*MakeOutputWriter("B"), out, Columns({{"V", 9}}), rows, {}));
+  EXPECT_EQ(ReadBytes(out), "<?xml version=\"1.0\"  encoding=\"ISO-8859-1\"?>\r\n<EXPORTDATA>\r\n" +
+                                expected + "</EXPORTDATA>");
+}
+
 TEST(XmlWriter, AppendingAddsRecordsInsideTheRoot) {
   TempDir dir;
   const std::string out = dir / "merged.xml";
