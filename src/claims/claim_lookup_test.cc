@@ -180,10 +180,10 @@ const FixtureTable kProfessional{
         {"OISUBMI", "B"},
         {"OIPAYERNAME", "OTHER PAYER"},
         {"OIPAYERID", "OP01"},
-        {"OIPAYERADDR1", "3 ELM ST"},  // the first N3 after the OI
-        {"OIPAYERCITY", "YORK"},
+        {"OIPAYERADDR1", "200 OTHER RD"},  // its NM1*PR's, not the other subscriber's
+        {"OIPAYERCITY", "PHILADELPHIA"},
         {"OIPAYERSTATE", "PA"},
-        {"OIPAYERZIP", "17402"},
+        {"OIPAYERZIP", "19101"},
         {"OIPAYERMEMNUM", "MEM1"},
         {"OIPAYERCLINUM", "CLI1"},
         {"OIPAYERPOLNUM", "POL1"},

@@ -387,11 +387,20 @@ Table Build() {
   put("OISUBMI", After(oi, S("NM1", "IL"), 6));
   put("OIPAYERNAME", After(oi, S("NM1", "PR"), 4));
   put("OIPAYERID", After(oi, S("NM1", "PR"), 10));
-  put("OIPAYERADDR1", After(oi, S("N3"), 2));
-  put("OIPAYERADDR2", After(oi, S("N3"), 3));
-  put("OIPAYERCITY", After(oi, S("N4"), 2));
-  put("OIPAYERSTATE", After(oi, S("N4"), 3));
-  put("OIPAYERZIP", After(oi, S("N4"), 4));
+  // The other payer's address is that of its NM1*PR, up to the next NM1:
+  // the first N3/N4 after the OI is the other subscriber's when it has one.
+  auto oi_payer = [&oi](Seg address, int field) {
+    Rule r = At(oi, field);
+    r.via = S("NM1", "PR");
+    r.step = Step::kFollow;
+    r.target = address;
+    return r;
+  };
+  put("OIPAYERADDR1", oi_payer(S("N3"), 2));
+  put("OIPAYERADDR2", oi_payer(S("N3"), 3));
+  put("OIPAYERCITY", oi_payer(S("N4"), 2));
+  put("OIPAYERSTATE", oi_payer(S("N4"), 3));
+  put("OIPAYERZIP", oi_payer(S("N4"), 4));
   put("OIPAYERMEMNUM", After(oi, S("REF", "1W"), 3));
   put("OIPAYERCLINUM", After(oi, S("REF", "23"), 3));
   put("OIPAYERPOLNUM", After(oi, S("REF", "IG"), 3));
