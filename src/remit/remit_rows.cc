@@ -243,10 +243,24 @@ struct Op {
   const Column* source = nullptr;
 };
 
+// Ops that read one segment found in the claim (a claim slot, or a line
+// slot of one line or of the row's line): the claim has the segment or
+// none of them has a value. Ops that must be asked every row (the
+// lookup's own answers, names with a ParseSpecValue, names no lookup
+// knows) stand in runs that are not checked.
+struct OpRun {
+  std::uint32_t begin = 0, end = 0;  // ops [begin, end) of the layout
+  bool checked = false;
+  Way way = Way::kEmpty;
+  std::uint16_t slot = 0;
+  std::uint32_t line = 0;  // line slots without SL: the line the ops carry
+};
+
 // The columns a row of a claim with a given number of lines fills, and the
 // stretches it leaves empty.
 struct Layout {
-  std::vector<Op> ops;
+  std::vector<Op> ops;  // run by run
+  std::vector<OpRun> runs;
   std::vector<EmptyColumns> empty;
 };
 
@@ -325,15 +339,13 @@ class RemitRows : public RowSource {
       row.values.assign(count, std::string());
       row.steps.assign(count, ValueStep::kDetail);
       last_row_ = &row;
-      last_layout_ = nullptr;
+      filled_.clear();
     }
+    for (const std::uint32_t column : filled_) row.values[column].clear();
+    filled_.clear();
     row.marks.clear();
     const std::size_t claim_lines = lookup_->ServiceLineCount(n_);
     const Layout& layout = LayoutFor(service_lines_ ? 0 : claim_lines);
-    if (last_layout_ != nullptr && last_layout_ != &layout) {
-      for (const Op& op : last_layout_->ops) row.values[op.column].clear();
-    }
-    last_layout_ = &layout;
     row.empty.assign(layout.empty.begin(), layout.empty.end());
 
     if (!claim_scanned_) {
@@ -343,7 +355,37 @@ class RemitRows : public RowSource {
     std::string_view status;  // CLP02, read when a column asks for the claim's rank
     bool status_read = false;
     const std::size_t row_line = service_lines_ ? line_ : 0;
-    for (const Op& op : layout.ops) {
+    const std::size_t line_slots = binding_->line_slots.size();
+    for (const OpRun& run : layout.runs) {
+      // A segment the claim does not have: every column reading it stays
+      // empty (most of a wide map's columns, row after row).
+      if (run.checked) {
+        if (run.way == Way::kClaimSlot) {
+          if (claim_found_[run.slot].record == 0) continue;
+        } else {
+          const std::size_t line = row_line != 0 ? row_line : run.line;
+          if (line > claim_lines || line_found_[line * line_slots + run.slot].record == 0) {
+            continue;
+          }
+        }
+      }
+      FillRun(row, layout, run, claim_lines, row_line, status, status_read);
+    }
+    if (trace_ && !trace_->full()) {
+      trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
+      for (std::size_t i = 0; i < count && !trace_->full(); ++i) {
+        trace_->Line(" - " + binding_->names[i] + "->" + " -> Value=" + row.values[i]);
+      }
+    }
+    return true;
+  }
+
+  // The values of the ops of one run; the columns given a value are noted
+  // to be cleared before the next row.
+  void FillRun(ExportRow& row, const Layout& layout, const OpRun& run, std::size_t claim_lines,
+               std::size_t row_line, std::string_view& status, bool& status_read) {
+    for (std::uint32_t k = run.begin; k < run.end; ++k) {
+      const Op& op = layout.ops[k];
       std::string& value = row.values[op.column];
       ValueStep step = ValueStep::kDetail;
       switch (op.way) {
@@ -380,14 +422,8 @@ class RemitRows : public RowSource {
         step = ValueStep::kParseSpec;
       }
       row.steps[op.column] = step;
+      if (!value.empty()) filled_.push_back(op.column);
     }
-    if (trace_ && !trace_->full()) {
-      trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
-      for (std::size_t i = 0; i < count && !trace_->full(); ++i) {
-        trace_->Line(" - " + binding_->names[i] + "->" + " -> Value=" + row.values[i]);
-      }
-    }
-    return true;
   }
   std::size_t units_done() const override { return n_; }
   std::size_t units_total() const override { return last_; }
@@ -485,8 +521,50 @@ class RemitRows : public RowSource {
           AddEmptyColumn(layout.empty, at);
         }
       }
+      GroupIntoRuns(layout);
     }
     return layout;
+  }
+
+  // Orders a layout's ops run by run: first those asked every row, then
+  // those of each segment they read, in the order the columns first read it.
+  void GroupIntoRuns(Layout& layout) const {
+    auto checked = [](const Op& op) {
+      return (op.way == Way::kClaimSlot || op.way == Way::kLineSlot) && !op.has_spec;
+    };
+    auto key = [this](const Op& op) {
+      const std::uint64_t line = op.way == Way::kLineSlot && !service_lines_ ? op.line : 0;
+      return (std::uint64_t{op.way == Way::kLineSlot} << 63) | (line << 16) | op.slot;
+    };
+    std::vector<Op> ordered;
+    ordered.reserve(layout.ops.size());
+    OpRun always;
+    for (const Op& op : layout.ops) {
+      if (!checked(op)) ordered.push_back(op);
+    }
+    always.end = static_cast<std::uint32_t>(ordered.size());
+    if (always.end > 0) layout.runs.push_back(always);
+    std::unordered_map<std::uint64_t, std::vector<Op>> by_key;
+    std::vector<std::uint64_t> keys;  // in the order of their first column
+    for (const Op& op : layout.ops) {
+      if (!checked(op)) continue;
+      auto [it, added] = by_key.try_emplace(key(op));
+      if (added) keys.push_back(it->first);
+      it->second.push_back(op);
+    }
+    for (const std::uint64_t k : keys) {
+      const std::vector<Op>& ops = by_key[k];
+      OpRun run;
+      run.begin = static_cast<std::uint32_t>(ordered.size());
+      run.end = run.begin + static_cast<std::uint32_t>(ops.size());
+      run.checked = true;
+      run.way = ops.front().way;
+      run.slot = ops.front().slot;
+      run.line = ops.front().line;
+      ordered.insert(ordered.end(), ops.begin(), ops.end());
+      layout.runs.push_back(run);
+    }
+    layout.ops = std::move(ordered);
   }
 
   // Finds the segments the columns read in the claim and in each of its
@@ -572,7 +650,7 @@ class RemitRows : public RowSource {
   std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
   std::unordered_map<std::uint32_t, Layout> layouts_;
   const ExportRow* last_row_ = nullptr;
-  const Layout* last_layout_ = nullptr;
+  std::vector<std::uint32_t> filled_;  // the columns the last row gave a value
 
   mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
   mutable std::unordered_map<const RemitField*, std::string> header_cache_;
