@@ -22,6 +22,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace ardentix::byte_words {
 
@@ -35,6 +36,19 @@ inline std::uint64_t Load(const char* at) {
   return word;
 }
 inline void Store(char* at, std::uint64_t word) { std::memcpy(at, &word, 8); }
+
+// The last one to seven bytes of `text`, from `at`, read as one word of the
+// string's own room: true when the room holds eight bytes there (a short
+// string's always does, its room being inside the string). The word's
+// bytes past the text are not the text's: cut its marks with FirstBytes.
+inline bool LoadInRoom(const std::string& text, std::size_t at, std::uint64_t& word) {
+  if (at + 8 > text.capacity() + 1) return false;  // the room includes the closing null
+  word = Load(text.data() + at);
+  return true;
+}
+
+// The bits of the first `n` bytes of a word (0 to 7).
+inline std::uint64_t FirstBytes(std::size_t n) { return (std::uint64_t{1} << (8 * n)) - 1; }
 
 // The bytes of `word` equal to `byte`.
 inline std::uint64_t Equal(std::uint64_t word, unsigned char byte) {

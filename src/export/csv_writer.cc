@@ -86,14 +86,12 @@ char* CsvWriter::PutValue(char* out, const std::string& value) {
     // bytes there (a short value's always does): written whole when none
     // of them needs blanking, the bytes past the value into the spare room.
     const auto rest = static_cast<std::size_t>(end - at);
-    if (rest > 0 && rest < 8 &&
-        static_cast<std::size_t>(at - value.data()) + 8 <= value.capacity() + 1) {
-      const std::uint64_t word = byte_words::Load(at);
-      const std::uint64_t mine = (std::uint64_t{1} << (8 * rest)) - 1;
-      if (((byte_words::Below(word, 32) | byte_words::Equal(word, separator)) & mine) == 0) {
-        byte_words::Store(out, word);
-        return out + rest;
-      }
+    std::uint64_t word = 0;
+    if (rest > 0 && rest < 8 && byte_words::LoadInRoom(value, value.size() - rest, word) &&
+        ((byte_words::Below(word, 32) | byte_words::Equal(word, separator)) &
+         byte_words::FirstBytes(rest)) == 0) {
+      byte_words::Store(out, word);
+      return out + rest;
     }
     for (; at < end; ++at) *out++ = byte_as_[static_cast<unsigned char>(*at)];
     return out;

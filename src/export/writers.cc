@@ -35,19 +35,17 @@ void BlankInPlace(std::string& value, Marks marks) {
     if (found != 0) byte_words::Store(at + k, byte_words::Replace(word, found, ' '));
   }
   if (k == size) return;
-  const std::size_t rest = size - k;    // 1 to 7
-  if (k + 8 <= value.capacity() + 1) {  // the room includes the closing null
-    const std::uint64_t word = byte_words::Load(at + k);
-    const std::uint64_t found = marks(word) & ((std::uint64_t{1} << (8 * rest)) - 1);
+  const std::uint64_t mine = byte_words::FirstBytes(size - k);
+  std::uint64_t word = 0;
+  if (byte_words::LoadInRoom(value, k, word)) {
+    const std::uint64_t found = marks(word) & mine;
     if (found != 0) byte_words::Store(at + k, byte_words::Replace(word, found, ' '));
     return;
   }
-  std::uint64_t word = 0;
-  for (std::size_t j = 0; j < rest; ++j) {
-    word |= std::uint64_t{static_cast<unsigned char>(at[k + j])} << (8 * j);
+  for (std::size_t j = k; j < size; ++j) {
+    word |= std::uint64_t{static_cast<unsigned char>(at[j])} << (8 * (j - k));
   }
-  for (std::uint64_t found = marks(word) & ((std::uint64_t{1} << (8 * rest)) - 1); found != 0;
-       found &= found - 1) {
+  for (std::uint64_t found = marks(word) & mine; found != 0; found &= found - 1) {
     at[k + byte_words::First(found)] = ' ';
   }
 }
