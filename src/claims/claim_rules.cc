@@ -42,6 +42,15 @@ Rule After(Seg anchor, Seg target, int field, int component = 0, Format format =
   return r;
 }
 
+// Element `field` of the `address` segment (N3 or N4) of the `name` NM1
+// after `anchor`: the address ends at the next NM1, so a name without one
+// of its own does not take the address of the loop after it.
+Rule AddressOfName(Seg anchor, Seg name, Seg address, int field) {
+  Rule r = After(anchor, address, field);
+  r.via = name;
+  return r;
+}
+
 Rule Described(Rule r, Format format, CodeListAt codes) {
   r.format = format;
   r.codes = codes;
@@ -260,14 +269,7 @@ bool InsuranceRule(std::string_view name, Rule& out) {
       Seg address;
       int field = 0;
       if (AddressField(rest, address, field)) {
-        // The address ends at the next NM1, as a party's does: a payer or
-        // subscriber without N3/N4 would otherwise take the address of the
-        // loop after it (a service facility, the next billing provider).
-        Rule r = At(sbr, field);
-        r.via = nm1;
-        r.step = Step::kFollow;
-        r.target = address;
-        out = r;
+        out = AddressOfName(sbr, nm1, address, field);
         return true;
       }
       field = NameField(rest);
@@ -387,20 +389,14 @@ Table Build() {
   put("OISUBMI", After(oi, S("NM1", "IL"), 6));
   put("OIPAYERNAME", After(oi, S("NM1", "PR"), 4));
   put("OIPAYERID", After(oi, S("NM1", "PR"), 10));
-  // The other payer's address is that of its NM1*PR, up to the next NM1:
-  // the first N3/N4 after the OI is the other subscriber's when it has one.
-  auto oi_payer = [&oi](Seg address, int field) {
-    Rule r = At(oi, field);
-    r.via = S("NM1", "PR");
-    r.step = Step::kFollow;
-    r.target = address;
-    return r;
-  };
-  put("OIPAYERADDR1", oi_payer(S("N3"), 2));
-  put("OIPAYERADDR2", oi_payer(S("N3"), 3));
-  put("OIPAYERCITY", oi_payer(S("N4"), 2));
-  put("OIPAYERSTATE", oi_payer(S("N4"), 3));
-  put("OIPAYERZIP", oi_payer(S("N4"), 4));
+  // The other payer's address is its NM1*PR's: the first N3/N4 after the
+  // OI is the other subscriber's when it has one.
+  const Seg oi_payer = S("NM1", "PR");
+  put("OIPAYERADDR1", AddressOfName(oi, oi_payer, S("N3"), 2));
+  put("OIPAYERADDR2", AddressOfName(oi, oi_payer, S("N3"), 3));
+  put("OIPAYERCITY", AddressOfName(oi, oi_payer, S("N4"), 2));
+  put("OIPAYERSTATE", AddressOfName(oi, oi_payer, S("N4"), 3));
+  put("OIPAYERZIP", AddressOfName(oi, oi_payer, S("N4"), 4));
   put("OIPAYERMEMNUM", After(oi, S("REF", "1W"), 3));
   put("OIPAYERCLINUM", After(oi, S("REF", "23"), 3));
   put("OIPAYERPOLNUM", After(oi, S("REF", "IG"), 3));
