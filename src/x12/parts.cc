@@ -1,6 +1,7 @@
 #include "x12/parts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace ardentix::x12 {
@@ -17,6 +18,12 @@ std::size_t FirstFrom(const std::vector<std::size_t>& numbers, std::size_t from)
 std::size_t LastBefore(const std::vector<std::size_t>& numbers, std::size_t before) {
   const auto it = std::lower_bound(numbers.begin(), numbers.end(), before);
   return it == numbers.begin() ? 0 : *(it - 1);
+}
+
+// Whether `id` is `literal` (a comparison of known length, made inline).
+template <std::size_t N>
+bool IdIs(std::string_view id, const char (&literal)[N]) {
+  return id.size() == N - 1 && std::memcmp(id.data(), literal, N - 1) == 0;
 }
 
 // How many entries of `numbers` (ascending) stand before record `before`.
@@ -128,39 +135,37 @@ SegmentList PartCuts::Set(std::size_t k) const {
   // is made once per stretch, not once per record.
   std::uint32_t from_run = UINT32_MAX, from_unit = 0, to_run = 0;
   bool from_keeps_set = false;
-  auto renumber = [&](std::size_t r, std::uint32_t unit, bool keep_set) {
-    SegmentRecord& record = records[r - 1];
-    if (record.run != from_run || unit != from_unit || keep_set != from_keeps_set) {
-      from_run = record.run;
-      from_unit = unit;
-      from_keeps_set = keep_set;
-      ClaimRun run = out.Run(r);
-      if (!keep_set) run.set = unit;
-      run.file = run.interchange = unit;
-      to_run = run == out.Run(r) ? record.run : out.AddRun(run);
-    }
-    record.run = to_run;
-  };
   std::uint32_t c = 0;
   std::size_t subscribers = 0;  // the HL segments with HL03 "22"
   for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
-    const bool hl = id == "HL";
-    const bool subscriber = hl && list.Element(i, 3) == "22";
-    subscribers += subscriber;
-    if (is835) {
-      if (id == "CLP") ++c;
-      out.SetLevel(r, c);
-      renumber(r, c, true);
-    } else {
-      if (subscriber) ++c;
-      if (is837 || hl) {
-        renumber(r, c, false);
+    const bool hl = IdIs(id, "HL");
+    if (hl && list.Element(i, 3) == "22") {
+      ++subscribers;
+      if (!is835) ++c;
+    }
+    if (is835 && IdIs(id, "CLP")) ++c;
+    // 837 records and HLs are numbered by their unit; the other records of
+    // a set keep its number and take the unit's number as their level.
+    const bool keep_set = is835 || !(is837 || hl);
+    SegmentRecord& record = records[r - 1];
+    if (keep_set) {
+      if (c < SegmentRecord::kLong - 1 && record.level != SegmentRecord::kLong) {
+        record.level = static_cast<std::uint16_t>(c + 1);
       } else {
-        out.SetLevel(r, c);
-        renumber(r, c, true);
+        out.SetLevel(r, c);  // a number too large for the record: kept by the list
       }
     }
+    if (record.run != from_run || c != from_unit || keep_set != from_keeps_set) {
+      from_run = record.run;
+      from_unit = c;
+      from_keeps_set = keep_set;
+      ClaimRun run = out.Run(r);
+      if (!keep_set) run.set = c;
+      run.file = run.interchange = c;
+      to_run = run == out.Run(r) ? record.run : out.AddRun(run);
+    }
+    record.run = to_run;
   }
   return Padded(std::move(out), ge, iea, none, room, static_cast<std::int64_t>(subscribers));
 }

@@ -361,26 +361,27 @@ void SegmentList::AppendRange(const SegmentList& source, std::size_t first, std:
     delimiters_ = source.delimiters_;
   }
   const std::size_t before = records_.size();
-  records_.reserve(before + (last - first + 1));
   // A record of another file cannot point into this buffer; the numbering
-  // of the list is kept with an empty record.
+  // of the list is kept with an empty record (as for positions outside the
+  // source).
   const bool ours = buffer_ == source.buffer_;
+  records_.resize(before + (last - first + 1));
+  if (!ours) return;
+  const std::size_t from = std::max<std::size_t>(first, 1);
+  const std::size_t to = std::min(last, source.size());
   // Records of one run share it here too: the run is added once per stretch.
   std::uint32_t from_run = UINT32_MAX, to_run = 0;
-  for (std::size_t i = first; i <= last; ++i) {
-    if (!ours || i < 1 || i > source.size()) {
-      records_.emplace_back();
-      continue;
-    }
-    SegmentRecord r = source.records_[i - 1];
+  SegmentRecord* out = records_.data() + before + (from - first);
+  for (std::size_t i = from; i <= to; ++i, ++out) {
+    const SegmentRecord& r = source.records_[i - 1];
     if (r.run != from_run) {
       from_run = r.run;
       to_run = AddRun(source.runs_[r.run]);
     }
-    r.run = to_run;
-    records_.push_back(r);
+    *out = r;
+    out->run = to_run;
   }
-  if (ours) CopyTables(source, first, last, before + 1);
+  CopyTables(source, first, last, before + 1);
 }
 
 void SegmentList::CopyTables(const SegmentList& source, std::size_t first, std::size_t last,
