@@ -1,6 +1,7 @@
 #include "remit/remit_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -22,12 +23,19 @@ namespace {
 
 // A segment id of one to three characters as one number; 0 for any other.
 std::uint32_t PackId(std::string_view id) {
-  if (id.empty() || id.size() > 3) return 0;
-  std::uint32_t packed = static_cast<std::uint32_t>(id.size()) << 24;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(id[i])) << (8 * i);
+  auto byte = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(id[i])) << (8 * i);
+  };
+  switch (id.size()) {
+    case 1:
+      return (1u << 24) | byte(0);
+    case 2:
+      return (2u << 24) | byte(0) | byte(1);
+    case 3:
+      return (3u << 24) | byte(0) | byte(1) | byte(2);
+    default:
+      return 0;
   }
-  return packed;
 }
 
 // A segment a row's columns read: its record (0: none) and its elements,
@@ -70,7 +78,10 @@ class SlotTable {
     const std::uint32_t packed = PackId(id);
     auto group = std::find_if(groups_.begin(), groups_.end(),
                               [packed](const Group& g) { return g.packed == packed; });
-    if (group == groups_.end()) group = groups_.insert(groups_.end(), Group{packed});
+    if (group == groups_.end()) {
+      group = groups_.insert(groups_.end(), Group{packed});
+      Index(packed, groups_.size());
+    }
     if (occurrence > 0) {
       const auto k = static_cast<std::size_t>(occurrence);
       if (group->by_occurrence.size() < k) group->by_occurrence.resize(k, kNoSlot);
@@ -86,28 +97,40 @@ class SlotTable {
   }
   std::size_t size() const { return slots_.size(); }
 
+  // What a pass keeps beside the slots it fills: the records of each id
+  // met at the claim level, and the slots found (the table itself does not
+  // change, so that threads share it).
+  struct Pass {
+    std::vector<std::size_t> seen;
+    std::vector<std::uint16_t> hits;
+  };
+
   // A pass over a range, record by record: Begin, then Match for each
   // record in order (`packed`: its id packed; `claim_level`: it stands in
   // front of the claim's first SVC), then Finish, which splits the segments
-  // found. found[0, size()) receives the segment of each slot; `seen`
-  // counts the pass's records of each id at the claim level (the table
-  // itself does not change, so that threads share it).
-  void Begin(Found* found, std::vector<std::size_t>& seen) const {
+  // found. found[0, size()) receives the segment of each slot.
+  void Begin(Found* found, Pass& pass) const {
     for (std::size_t s = 0; s < slots_.size(); ++s) found[s].record = 0;
-    seen.assign(groups_.size(), 0);
+    pass.seen.assign(groups_.size(), 0);
+    pass.hits.clear();
   }
   void Match(const x12::SegmentList& list, std::size_t i, std::uint32_t packed, bool claim_level,
-             Found* found, std::vector<std::size_t>& seen) const {
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
+             Found* found, Pass& pass) const {
+    const std::size_t g = GroupOf(packed);
+    if (g == kNoGroup) return;
+    {
       const Group& group = groups_[g];
-      if (group.packed != packed) continue;
       const auto record = static_cast<std::uint32_t>(i);
+      auto take = [&](std::uint16_t s) {
+        found[s].record = record;
+        pass.hits.push_back(s);
+      };
       for (const std::uint16_t s : group.any) {
-        if (found[s].record == 0) found[s].record = record;
+        if (found[s].record == 0) take(s);
       }
-      if (claim_level && seen[g] < group.by_occurrence.size()) {
-        const std::uint16_t s = group.by_occurrence[seen[g]++];
-        if (s != kNoSlot) found[s].record = record;
+      if (claim_level && pass.seen[g] < group.by_occurrence.size()) {
+        const std::uint16_t s = group.by_occurrence[pass.seen[g]++];
+        if (s != kNoSlot) take(s);
       }
       if (!group.wanted.empty()) {
         const std::string_view text = FirstElement(list.Text(i), list.delimiters().element);
@@ -115,19 +138,16 @@ class SlotTable {
         for (const Wanted& w : group.wanted) {
           if (w.packed == qualifier && found[w.slot].record == 0 &&
               (qualifier != 0 || w.text == text)) {
-            found[w.slot].record = record;
+            take(w.slot);
           }
         }
       }
-      return;
     }
   }
-  void Finish(const x12::SegmentList& list, Found* found) const {
+  void Finish(const x12::SegmentList& list, Found* found, const Pass& pass) const {
     const char separator = list.delimiters().element;
-    for (std::size_t s = 0; s < slots_.size(); ++s) {
-      if (found[s].record != 0) {
-        Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
-      }
+    for (const std::uint16_t s : pass.hits) {
+      Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
     }
   }
 
@@ -168,6 +188,37 @@ class SlotTable {
     out.emplace_back(start, static_cast<std::size_t>(end - start));
   }
 
+  // The group of a packed id: an open-addressed table of group numbers
+  // (plus one; 0 is free), so that a record finds its group in a probe or
+  // two instead of a pass over every group.
+  static constexpr std::size_t kNoGroup = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kIndexSize = 256;  // more than the ids of any map
+  static std::size_t IndexHash(std::uint32_t packed) {
+    return static_cast<std::size_t>((packed * 0x9E3779B1u) >> 24);
+  }
+  void Index(std::uint32_t packed, std::size_t number) {
+    if (number >= kIndexSize / 2) {  // a map reading this many ids: looked up in turn
+      indexed_ = false;
+      return;
+    }
+    std::size_t h = IndexHash(packed);
+    while (index_[h] != 0) h = (h + 1) % kIndexSize;
+    index_[h] = static_cast<std::uint8_t>(number);
+  }
+  std::size_t GroupOf(std::uint32_t packed) const {
+    if (!indexed_) {
+      for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].packed == packed) return g;
+      }
+      return kNoGroup;
+    }
+    for (std::size_t h = IndexHash(packed);; h = (h + 1) % kIndexSize) {
+      const std::uint8_t number = index_[h];
+      if (number == 0) return kNoGroup;
+      if (groups_[number - 1u].packed == packed) return number - 1u;
+    }
+  }
+
   static constexpr std::uint16_t kNoSlot = 0xFFFF;
   struct Entry {
     std::string_view id;
@@ -190,6 +241,8 @@ class SlotTable {
   };
   std::vector<Entry> slots_;
   std::vector<Group> groups_;
+  std::array<std::uint8_t, kIndexSize> index_{};
+  bool indexed_ = true;
 };
 
 // The fields of `names`. The parts of a large file are exported one after
@@ -579,23 +632,23 @@ class RemitRows : public RowSource {
     const std::size_t lines =
         slots == 0 ? 0 : std::min(lookup_->ServiceLineCount(n_), binding_->max_line);
     if (line_found_.size() < (lines + 1) * slots) line_found_.resize((lines + 1) * slots);
-    claim_slots.Begin(claim_found_.data(), claim_seen_);
+    claim_slots.Begin(claim_found_.data(), claim_pass_);
     std::size_t line = 0;
     Found* in_line = nullptr;  // the slots of the line the records belong to
     const Records claim = lookup_->Claim(n_);
     for (std::size_t i = claim.begin; i < claim.end; ++i) {
       const std::uint32_t packed = PackId(list.Id(i));
       if (packed == kSvc) {
-        if (in_line != nullptr) line_slots.Finish(list, in_line);
+        if (in_line != nullptr) line_slots.Finish(list, in_line, line_pass_);
         ++line;
         in_line = line <= lines ? line_found_.data() + line * slots : nullptr;
-        if (in_line != nullptr) line_slots.Begin(in_line, line_seen_);
+        if (in_line != nullptr) line_slots.Begin(in_line, line_pass_);
       }
-      claim_slots.Match(list, i, packed, line == 0, claim_found_.data(), claim_seen_);
-      if (in_line != nullptr) line_slots.Match(list, i, packed, false, in_line, line_seen_);
+      claim_slots.Match(list, i, packed, line == 0, claim_found_.data(), claim_pass_);
+      if (in_line != nullptr) line_slots.Match(list, i, packed, false, in_line, line_pass_);
     }
-    if (in_line != nullptr) line_slots.Finish(list, in_line);
-    claim_slots.Finish(list, claim_found_.data());
+    if (in_line != nullptr) line_slots.Finish(list, in_line, line_pass_);
+    claim_slots.Finish(list, claim_found_.data(), claim_pass_);
   }
 
   // The claim value, else the header value, else the service-line value.
@@ -644,8 +697,8 @@ class RemitRows : public RowSource {
   std::size_t last_ = lookup_->ClaimCount();  // the last claim payment of the rows
   std::size_t part_last_ = last_;             // the part's last claim payment
 
-  std::vector<Found> claim_found_;                   // the claim slots of claim n_
-  std::vector<std::size_t> claim_seen_, line_seen_;  // the slot tables' counts of a pass
+  std::vector<Found> claim_found_;          // the claim slots of claim n_
+  SlotTable::Pass claim_pass_, line_pass_;  // the slot tables' passes
   bool claim_scanned_ = false;
   std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
   std::unordered_map<std::uint32_t, Layout> layouts_;
