@@ -208,7 +208,11 @@ void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
       std::string& value = row.values[i];
       if (value.empty()) continue;
       const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
-      if (cleaner != Cleaner::kRaw) ApplyCleaner(cleaner, value);
+      if (cleaner == Cleaner::kRaw) continue;
+      // A short value the cleaner leaves as it is needs no call.
+      if (cleaner == Cleaner::kCsv && ShortAndClean(value, CsvCleanMarks)) continue;
+      if (cleaner == Cleaner::kXml && ShortAndClean(value, XmlCleanMarks)) continue;
+      ApplyCleaner(cleaner, value);
     }
   });
 }

@@ -52,9 +52,7 @@ void BlankInPlace(std::string& value, Marks marks) {
 
 }  // namespace
 
-void CsvCleanInPlace(std::string& value) {
-  BlankInPlace(value, [](std::uint64_t word) { return byte_words::Equal(word, ','); });
-}
+void CsvCleanInPlace(std::string& value) { BlankInPlace(value, CsvCleanMarks); }
 
 std::string XmlClean(std::string_view value) {
   std::string out(value);
@@ -62,13 +60,7 @@ std::string XmlClean(std::string_view value) {
   return out;
 }
 
-void XmlCleanInPlace(std::string& value) {
-  BlankInPlace(value, [](std::uint64_t word) {
-    using byte_words::Equal;
-    return Equal(word, '&') | Equal(word, '<') | Equal(word, '>') | Equal(word, '"') |
-           Equal(word, '*');
-  });
-}
+void XmlCleanInPlace(std::string& value) { BlankInPlace(value, XmlCleanMarks); }
 
 std::vector<WriterColumn> ColumnsFromRows(std::span<const CatalogueRow> rows) {
   std::vector<WriterColumn> out;

@@ -28,12 +28,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/byte_words.h"
 #include "export/catalogue.h"
 
 namespace ardentix {
@@ -51,6 +53,30 @@ void CsvCleanInPlace(std::string& value);
 // changes.
 std::string XmlClean(std::string_view value);
 void XmlCleanInPlace(std::string& value);
+
+// The bytes of an eight-byte word that each cleaner blanks (byte_words
+// marks).
+inline std::uint64_t CsvCleanMarks(std::uint64_t word) { return byte_words::Equal(word, ','); }
+inline std::uint64_t XmlCleanMarks(std::uint64_t word) {
+  using byte_words::Equal;
+  return Equal(word, '&') | Equal(word, '<') | Equal(word, '>') | Equal(word, '"') |
+         Equal(word, '*');
+}
+// True when `value` has at most eight bytes and the cleaner with `marks`
+// would change none of them: most values of a row, told from one word
+// without a call. False says nothing (the cleaner is to be applied).
+template <typename Marks>
+inline bool ShortAndClean(const std::string& value, Marks marks) {
+  const std::size_t size = value.size();
+  std::uint64_t word = 0;
+  if (size == 8) {
+    std::memcpy(&word, value.data(), 8);
+    return marks(word) == 0;
+  }
+  if (size > 8 || 8 > value.capacity() + 1) return false;  // the room includes the null
+  std::memcpy(&word, value.data(), 8);
+  return (marks(word) & ((std::uint64_t{1} << (8 * size)) - 1)) == 0;
+}
 
 // ---- columns, options, status --------------------------------------------------
 

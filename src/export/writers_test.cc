@@ -73,6 +73,22 @@ TEST(ValueCleaners, AgreeWithAByteByBytePass) {
       ASSERT_EQ(roomy, xml_cleaner ? xml : csv) << value;
       ASSERT_EQ(roomy.c_str()[roomy.size()], '\0');
     }
+    // Told clean without a call only when it is: short, and the cleaner
+    // changes nothing (the room's bytes past the value do not count).
+    std::string roomy = value + ",&<>\"*,&<>\"*";
+    roomy.resize(value.size());
+    for (const std::string* v : {&value, &roomy}) {
+      if (ShortAndClean(*v, CsvCleanMarks)) {
+        ASSERT_TRUE(v->size() <= 8 && csv == value) << value;
+      }
+      if (ShortAndClean(*v, XmlCleanMarks)) {
+        ASSERT_TRUE(v->size() <= 8 && xml == value) << value;
+      }
+    }
+    if (value.size() <= 8) {
+      ASSERT_EQ(ShortAndClean(value, CsvCleanMarks), csv == value) << value;
+      ASSERT_EQ(ShortAndClean(roomy, XmlCleanMarks), xml == value) << value;
+    }
   }
 }
 
