@@ -63,6 +63,9 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
     }
     id_wanted = "HL", element = 3, element_wanted = "22";
   } else if (kind == "NM185") {
+    if (n == list.size() && list.KnownBillingProviderNames() >= 0) {
+      return std::min(static_cast<std::size_t>(list.KnownBillingProviderNames()), at_most);
+    }
     id_wanted = "NM1", element = 1, element_wanted = "85";
   } else {
     return 0;

@@ -26,6 +26,22 @@ bool IdIs(std::string_view id, const char (&literal)[N]) {
   return id.size() == N - 1 && std::memcmp(id.data(), literal, N - 1) == 0;
 }
 
+// Whether element 1 of record i is `literal`: read right after the id when
+// the separator follows it, as it mostly does.
+template <std::size_t N>
+bool FirstElementIs(const SegmentList& list, std::size_t i, const char (&literal)[N]) {
+  const SegmentRecord& r = list.Record(i);
+  const std::string_view text = list.Text(i);
+  const char separator = list.delimiters().element;
+  const std::size_t at = std::size_t{r.id_begin} + r.id_length;
+  if (r.id_begin == 255 || at >= text.size() || text[at] != separator) {
+    return list.Element(i, 1) == literal;
+  }
+  const std::string_view rest = text.substr(at + 1);
+  return rest.size() >= N - 1 && std::memcmp(rest.data(), literal, N - 1) == 0 &&
+         (rest.size() == N - 1 || rest[N - 1] == separator);
+}
+
 // How many entries of `numbers` (ascending) stand before record `before`.
 std::size_t CountBefore(const std::vector<std::size_t>& numbers, std::size_t before) {
   return static_cast<std::size_t>(std::lower_bound(numbers.begin(), numbers.end(), before) -
@@ -129,14 +145,15 @@ SegmentList PartCuts::Set(std::size_t k) const {
   const bool is835 = type.starts_with("835");
   const bool is837 = type.starts_with("837");
   const bool is277 = type.starts_with("277");
-  if (!is835 && !is837 && !is277) return Padded(std::move(out), ge, iea, none, room, -1);
+  if (!is835 && !is837 && !is277) return Padded(std::move(out), ge, iea, none, room, {});
   RecordVector& records = out.records();
   // Records of one run given the same unit number get the same new run: it
   // is made once per stretch, not once per record.
   std::uint32_t from_run = UINT32_MAX, from_unit = 0, to_run = 0;
   bool from_keeps_set = false;
   std::uint32_t c = 0;
-  std::size_t subscribers = 0;  // the HL segments with HL03 "22"
+  std::size_t subscribers = 0;    // the HL segments with HL03 "22"
+  std::size_t billing_names = 0;  // the NM1 segments with NM101 "85"
   for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
     const bool hl = IdIs(id, "HL");
@@ -145,6 +162,7 @@ SegmentList PartCuts::Set(std::size_t k) const {
       if (!is835) ++c;
     }
     if (is835 && IdIs(id, "CLP")) ++c;
+    if (IdIs(id, "NM1") && FirstElementIs(list, i, "85")) ++billing_names;
     // 837 records and HLs are numbered by their unit; the other records of
     // a set keep its number and take the unit's number as their level.
     const bool keep_set = is835 || !(is837 || hl);
@@ -167,21 +185,27 @@ SegmentList PartCuts::Set(std::size_t k) const {
     }
     record.run = to_run;
   }
-  return Padded(std::move(out), ge, iea, none, room, static_cast<std::int64_t>(subscribers));
+  return Padded(std::move(out), ge, iea, none, room,
+                {static_cast<std::int64_t>(subscribers), static_cast<std::int64_t>(billing_names)});
 }
 
 // The closing segments of a set part, in the order they stand, then the
 // empty records that pad it to `room`; the part knows its subscriber levels
-// when `subscribers` is not -1 (none of the segments added is one, and the
-// last record is never a segment of the set).
+// and billing-provider names when they were counted (none of the segments
+// added is one, and the last record is never a segment of the set).
 SegmentList PartCuts::Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
-                             std::size_t room, std::int64_t subscribers) const {
+                             std::size_t room, Counted counted) const {
   const SegmentList& list = *list_;
   if (ge != none && ge < iea) out.AppendFrom(list, ge);
   if (iea != none) out.AppendFrom(list, iea);
   if (ge != none && ge > iea) out.AppendFrom(list, ge);
   while (out.size() < room) out.AppendEmpty();
-  if (subscribers >= 0) out.SetKnownSubscriberLevels(static_cast<std::size_t>(subscribers));
+  if (counted.subscribers >= 0) {
+    out.SetKnownSubscriberLevels(static_cast<std::size_t>(counted.subscribers));
+  }
+  if (counted.billing_names >= 0) {
+    out.SetKnownBillingProviderNames(static_cast<std::size_t>(counted.billing_names));
+  }
   return out;
 }
 

@@ -304,10 +304,15 @@ TEST(PartsTest, SetsAndInterchangesCutInStretchesMatchTheRecordByRecordCopy) {
   // A blank and a line break in front of an id move it when the loader
   // compacts the text.
   moved.insert(moved.find("HL*", moved.find("ST*837", moved.find("ST*837") + 1)), " \r\n");
+  // Billing-provider names with a blank in front of the separator, and one
+  // whose first element only begins with 85.
+  std::string names = ReadFixture("837p_three_sets.x12");
+  names.replace(names.find("NM1*85"), 6, "NM1 *85");
+  names.replace(names.rfind("NM1*85"), 6, "NM1*851");
   const std::string files[] = {ReadFixture("837p_three_sets.x12"),
                                ReadFixture("837p_two_interchanges.x12"),
                                Doubled(ReadFixture("835_three_claims.x12"), "ST*835"),
-                               Doubled(ReadFixture("277_status.x12"), "ST*277"), moved,
+                               Doubled(ReadFixture("277_status.x12"), "ST*277"), moved, names,
                                // units the whole file begins at billing-provider levels
                                Doubled(ReadFixture("837p_three_billing_providers.x12"), "ST*837")};
   for (const std::string& bytes : files) {
@@ -322,17 +327,25 @@ TEST(PartsTest, SetsAndInterchangesCutInStretchesMatchTheRecordByRecordCopy) {
       const SegmentList slow = SlowSet(f.list, k);
       ASSERT_LE(slow.size(), fast.size());
       EXPECT_EQ(Differences(fast, slow, slow.size()), "") << "set " << k;
-      // The subscriber levels the cut counted are those of the part.
-      std::size_t subscribers = 0;
+      // The subscriber levels and billing-provider names the cut counted
+      // are those of the part.
+      std::size_t subscribers = 0, billing_names = 0;
       for (std::size_t i = 1; i < fast.size(); ++i) {
         subscribers += fast.Id(i) == "HL" && fast.Element(i, 3) == "22";
+        billing_names += fast.Id(i) == "NM1" && fast.Element(i, 1) == "85";
       }
       EXPECT_GE(fast.KnownSubscriberLevels(), 0) << "set " << k;
+      EXPECT_GE(fast.KnownBillingProviderNames(), 0) << "set " << k;
       EXPECT_EQ(CountSegmentsOfKind("HL", fast), subscribers) << "set " << k;
+      EXPECT_EQ(CountSegmentsOfKind("NM185", fast), billing_names) << "set " << k;
+      EXPECT_EQ(CountSegmentsOfKind("NM185", fast, fast.size(), 1),
+                std::min<std::size_t>(billing_names, 1));
       SegmentList changed = fast;
       changed.AppendRange(fast, 1, fast.size());
       EXPECT_EQ(changed.KnownSubscriberLevels(), -1);
+      EXPECT_EQ(changed.KnownBillingProviderNames(), -1);
       EXPECT_EQ(CountSegmentsOfKind("HL", changed), 2 * subscribers) << "set " << k;
+      EXPECT_EQ(CountSegmentsOfKind("NM185", changed), 2 * billing_names) << "set " << k;
     }
     for (std::size_t k = 1; k <= cuts.interchanges(); ++k) {
       const SegmentList fast = cuts.Interchange(k);

@@ -307,6 +307,11 @@ class SegmentList {
   void SetKnownSubscriberLevels(std::size_t count) {
     subscriber_levels_ = static_cast<std::int64_t>(count);
   }
+  // The same for the NM1 segments with NM101 "85" (billing-provider names).
+  std::int64_t KnownBillingProviderNames() const { return billing_names_; }
+  void SetKnownBillingProviderNames(std::size_t count) {
+    billing_names_ = static_cast<std::int64_t>(count);
+  }
   // Appends a run and returns its number (reusing the last run when equal).
   std::uint32_t AddRun(const ClaimRun& run);
   const ClaimRun& Run(std::size_t i) const { return runs_[Record(i).run]; }
@@ -386,10 +391,12 @@ class SegmentList {
   std::vector<std::uint32_t> envelopes_;     // see EnvelopeCandidates()
   bool envelopes_known_ = false;
   std::int64_t subscriber_levels_ = -1;  // see KnownSubscriberLevels()
+  std::int64_t billing_names_ = -1;      // see KnownBillingProviderNames()
   // What the list knows of its records as a whole no longer holds.
   void Changed() {
     envelopes_known_ = false;
     subscriber_levels_ = -1;
+    billing_names_ = -1;
   }
 };
 
