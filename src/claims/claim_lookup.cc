@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -792,10 +793,10 @@ struct ClaimLookup::State {
   }
 
   // Notes the separators of a record of the unit whose text is shorter than
-  // 64 KB. Eight bytes are looked at in one step: the bytes equal to the
-  // separator become the high bits of `found`; the last bytes too when
-  // eight bytes from them may be read (before `readable_end`), the bytes
-  // past the text masked off.
+  // 64 KB. Sixteen bytes are looked at in one step: the bytes equal to the
+  // separator become the bits of `found`; the last bytes too when sixteen
+  // bytes from them may be read (before `readable_end`), the bytes past the
+  // text masked off.
   void Split(Rec& r, char separator, const char* readable_end) {
     Unit& u = unit;
     const std::size_t count_at = u.separators_used;
@@ -805,17 +806,17 @@ struct ClaimLookup::State {
     }
     std::uint16_t* const first = u.separators.data() + count_at + 1;
     std::uint16_t* next = first;
-    const auto byte = static_cast<unsigned char>(separator);
-    auto note = [&](std::uint32_t k, std::uint64_t keep) {
-      std::uint64_t found = byte_words::Equal(byte_words::Load(r.text + k), byte) & keep;
-      for (; found != 0; found &= found - 1) {
-        *next++ = static_cast<std::uint16_t>(k + byte_words::First(found));
+    auto note = [&](std::uint32_t k, std::uint32_t keep) {
+      for (std::uint32_t found = byte_words::EqualBits16(r.text + k, separator) & keep; found != 0;
+           found &= found - 1) {
+        *next++ =
+            static_cast<std::uint16_t>(k + static_cast<std::uint32_t>(std::countr_zero(found)));
       }
     };
     std::uint32_t k = 0;
-    for (; k + 8 <= r.length; k += 8) note(k, ~std::uint64_t{0});
-    if (k < r.length && readable_end != nullptr && readable_end - (r.text + k) >= 8) {
-      note(k, (std::uint64_t{1} << (8 * (r.length - k))) - 1);
+    for (; k + 16 <= r.length; k += 16) note(k, 0xFFFF);
+    if (k < r.length && readable_end != nullptr && readable_end - (r.text + k) >= 16) {
+      note(k, (std::uint32_t{1} << (r.length - k)) - 1);
       k = r.length;
     }
     for (; k < r.length; ++k) {

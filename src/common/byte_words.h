@@ -2,7 +2,7 @@
 //
 // Sixty-four bytes at a step: EqualBits64 and BelowBits64 give a bit per
 // byte of 64 readable bytes (bit k for byte k), with SSE2 where the machine
-// has it.
+// has it; EqualBits16 the same for 16 bytes.
 //
 // Eight bytes at a step: a 64-bit word read from eight bytes of text,
 // and masks that mark the bytes of such a word that are a given byte or
@@ -88,6 +88,19 @@ inline std::uint64_t EqualBits64(const char* at, char byte) {
   for (unsigned i = 0; i < 64; ++i) bits |= static_cast<std::uint64_t>(at[i] == byte) << i;
 #endif
   return bits;
+}
+
+// Bit k set when byte k of the 16 bytes at `at` is `byte`: for short texts,
+// a step of one compare.
+inline std::uint32_t EqualBits16(const char* at, char byte) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(byte))));
+#else
+  std::uint32_t bits = 0;
+  for (unsigned i = 0; i < 16; ++i) bits |= static_cast<std::uint32_t>(at[i] == byte) << i;
+  return bits;
+#endif
 }
 
 // Bit k set when byte k of the 64 bytes at `at` is below `limit` (1 to 255).
