@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -133,7 +134,8 @@ class SlotTable {
         if (s != kNoSlot) take(s);
       }
       if (!group.wanted.empty()) {
-        const std::string_view text = FirstElement(list.Text(i), list.delimiters().element);
+        const std::string_view text =
+            FirstElement(list.Text(i), list.delimiters().element, ReadableEnd(list));
         const std::uint32_t qualifier = PackId(text);
         for (const Wanted& w : group.wanted) {
           if (w.packed == qualifier && found[w.slot].record == 0 &&
@@ -146,46 +148,68 @@ class SlotTable {
   }
   void Finish(const x12::SegmentList& list, Found* found, const Pass& pass) const {
     const char separator = list.delimiters().element;
+    const char* const readable_end = ReadableEnd(list);
     for (const std::uint16_t s : pass.hits) {
-      Split(list.Text(found[s].record), separator, slots_[s].pieces, found[s].elements);
+      Split(list.Text(found[s].record), separator, readable_end, slots_[s].pieces,
+            found[s].elements);
     }
   }
 
+  // The end of the bytes a list's texts may be read up to, sixteen at a
+  // step (null: none).
+  static const char* ReadableEnd(const x12::SegmentList& list) {
+    return list.buffer() ? list.buffer()->data() + list.buffer()->size() : nullptr;
+  }
+
  private:
-  // The first `separator` in [at, end), eight bytes at a time; nullptr when
-  // there is none.
-  static const char* FindByte(const char* at, const char* end, char separator) {
-    for (; end - at >= 8; at += 8) {
-      const std::uint64_t marks =
-          byte_words::Equal(byte_words::Load(at), static_cast<unsigned char>(separator));
-      if (marks != 0) return at + byte_words::First(marks);
+  // Bit k set when byte k of the sixteen at text[at] is `separator`; the
+  // bytes past the text are left out. One compare where sixteen bytes may
+  // be read, else a byte at a time.
+  static std::uint32_t SeparatorBits(std::string_view text, std::size_t at, char separator,
+                                     const char* readable_end) {
+    const char* const from = text.data() + at;
+    const std::size_t left = text.size() - at;
+    if (readable_end != nullptr && readable_end - from >= 16) {
+      const std::uint32_t bits = byte_words::EqualBits16(from, separator);
+      return left >= 16 ? bits : bits & ((std::uint32_t{1} << left) - 1);
     }
-    for (; at < end; ++at) {
-      if (*at == separator) return at;
+    std::uint32_t bits = 0;
+    for (std::size_t j = 0; j < left && j < 16; ++j) {
+      bits |= static_cast<std::uint32_t>(from[j] == separator) << j;
     }
-    return nullptr;
+    return bits;
   }
   // Element 1 of a segment's text (what SegmentList::Element(i, 1) gives).
-  static std::string_view FirstElement(std::string_view text, char separator) {
-    const char* const end = text.data() + text.size();
-    const char* begin = FindByte(text.data(), end, separator);
-    if (begin == nullptr) return {};
-    ++begin;
-    const char* stop = FindByte(begin, end, separator);
-    return {begin, static_cast<std::size_t>((stop ? stop : end) - begin)};
+  static std::string_view FirstElement(std::string_view text, char separator,
+                                       const char* readable_end) {
+    std::size_t begin = std::string_view::npos;  // after the first separator
+    for (std::size_t k = 0; k < text.size(); k += 16) {
+      for (std::uint32_t bits = SeparatorBits(text, k, separator, readable_end); bits != 0;
+           bits &= bits - 1) {
+        const std::size_t hit = k + static_cast<std::size_t>(std::countr_zero(bits));
+        if (begin != std::string_view::npos) return {text.data() + begin, hit - begin};
+        begin = hit + 1;
+      }
+    }
+    if (begin == std::string_view::npos) return {};
+    return {text.data() + begin, text.size() - begin};
   }
   // The first `pieces` elements of a segment's text (fewer when it has
   // fewer), as SegmentList::Element splits it.
-  static void Split(std::string_view text, char separator, std::size_t pieces,
-                    std::vector<std::string_view>& out) {
+  static void Split(std::string_view text, char separator, const char* readable_end,
+                    std::size_t pieces, std::vector<std::string_view>& out) {
     out.clear();
-    const char* start = text.data();
-    const char* const end = start + text.size();
-    for (const char* hit; (hit = FindByte(start, end, separator)) != nullptr; start = hit + 1) {
-      out.emplace_back(start, static_cast<std::size_t>(hit - start));
-      if (out.size() == pieces) return;
+    std::size_t start = 0;  // of the element not taken yet
+    for (std::size_t k = 0; k < text.size(); k += 16) {
+      for (std::uint32_t bits = SeparatorBits(text, k, separator, readable_end); bits != 0;
+           bits &= bits - 1) {
+        const std::size_t hit = k + static_cast<std::size_t>(std::countr_zero(bits));
+        out.emplace_back(text.data() + start, hit - start);
+        if (out.size() == pieces) return;
+        start = hit + 1;
+      }
     }
-    out.emplace_back(start, static_cast<std::size_t>(end - start));
+    out.emplace_back(text.data() + start, text.size() - start);
   }
 
   // The group of a packed id: an open-addressed table of group numbers
