@@ -6,13 +6,14 @@ namespace ardentix::x12 {
 
 std::string ParseSpecValue(std::string_view name, const ParseSpec& spec,
                            std::string_view transaction_type) {
-  const std::string key = ToUpper(name);
-  if (key == "PARSETYPE") return spec.parse_type;
-  if (key == "SOURCEFILE") return spec.source_file;
-  if (key == "DESTINATIONFOLDER") return spec.destination_folder;
-  if (key == "PARSEOPTIONS") return spec.parse_options;
-  if (key == "DESTINATIONFILE") return spec.destination_file;
-  if (key == "X12TYPE") return std::string(transaction_type);
+  // Compared in place: a map asks this of each of its columns, and few of
+  // them are these names.
+  if (EqualsNoCase(name, "PARSETYPE")) return spec.parse_type;
+  if (EqualsNoCase(name, "SOURCEFILE")) return spec.source_file;
+  if (EqualsNoCase(name, "DESTINATIONFOLDER")) return spec.destination_folder;
+  if (EqualsNoCase(name, "PARSEOPTIONS")) return spec.parse_options;
+  if (EqualsNoCase(name, "DESTINATIONFILE")) return spec.destination_file;
+  if (EqualsNoCase(name, "X12TYPE")) return std::string(transaction_type);
   return {};
 }
 
