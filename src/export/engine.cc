@@ -151,8 +151,8 @@ struct ColumnPlan {
   std::vector<WriterColumn> columns;
 };
 
-ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const FieldList& fields,
-                       const FieldCatalogue& catalogue, const ExportSettings& settings) {
+ColumnPlan MakeColumnPlan(const ExportFamily& family, ExportFormat format, const FieldList& fields,
+                          const FieldCatalogue& catalogue, const ExportSettings& settings) {
   ColumnPlan plan;
   switch (format) {
     case ExportFormat::kCsv:
@@ -194,6 +194,41 @@ ColumnPlan PlanColumns(const ExportFamily& family, ExportFormat format, const Fi
     }
   }
   return plan;
+}
+
+// The column plan of an export. The parts of a file (and the files of a
+// folder run) are exported one after the other with the same fields and
+// catalogue, so each thread keeps the plan it made last, with a copy of the
+// catalogue it was made from (a catalogue made again for each part has the
+// same rows). Database plans depend on the family as well and are made each
+// time.
+std::shared_ptr<const ColumnPlan> PlanColumns(const ExportFamily& family, ExportFormat format,
+                                              const FieldList& fields,
+                                              const FieldCatalogue& catalogue,
+                                              const ExportSettings& settings) {
+  struct Last {
+    bool made = false;
+    ExportFormat format = ExportFormat::kCsv;
+    FieldList fields;
+    FieldCatalogue catalogue;
+    std::size_t dbf_field_count = 0;
+    std::shared_ptr<const ColumnPlan> plan;
+  };
+  thread_local Last last;
+  const bool same =
+      last.made && format != ExportFormat::kOdbc && last.format == format &&
+      last.dbf_field_count == settings.dbf_field_count && last.fields == fields &&
+      (&last.catalogue.rows() == &catalogue.rows() || last.catalogue.rows() == catalogue.rows());
+  if (!same) {
+    last.plan = std::make_shared<const ColumnPlan>(
+        MakeColumnPlan(family, format, fields, catalogue, settings));
+    last.made = true;
+    last.format = format;
+    last.fields = fields;
+    last.catalogue = catalogue;
+    last.dbf_field_count = settings.dbf_field_count;
+  }
+  return last.plan;
 }
 
 using Cleaners = std::array<Cleaner, kValueSteps>;
@@ -532,7 +567,11 @@ ExportOutcome ExportEngine(RunContext& run, const ExportFamily& family, const Ex
     return finish();
   }
 
-  const ColumnPlan plan = PlanColumns(family, format, request.fields, catalogue, settings);
+  // Held here: a plan made for another export on this thread does not
+  // take its place.
+  const std::shared_ptr<const ColumnPlan> planned =
+      PlanColumns(family, format, request.fields, catalogue, settings);
+  const ColumnPlan& plan = *planned;
   if (trace && format == ExportFormat::kOdbc) {
     if (const std::optional<OdbcDestination> d = ParseOdbcDestination(target)) {
       trace->Line("DSN    " + d->source + "  " + logs::TimeText(run.Now()));
