@@ -4,6 +4,7 @@
 #define ARDENTIX_COMMON_TEXT_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ bool LooseEquals(std::string_view a, std::string_view b);
 
 // Equal length and equal bytes.
 inline bool ExactEquals(std::string_view a, std::string_view b) { return a == b; }
+// The same against a literal: a comparison of known length, made inline
+// (passes over every segment of a file ask it of each id).
+template <std::size_t N>
+inline bool EqualsLiteral(std::string_view text, const char (&literal)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
 
 inline char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

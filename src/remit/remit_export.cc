@@ -382,8 +382,14 @@ RemitFamily::RemitFamily() {
 }
 
 std::size_t RemitFamily::UnitCount(const ExportPart& part) const {
+  // A set part counted its claim payments when it was cut.
+  if (part.list.Known().claim_payments >= 0) {
+    return static_cast<std::size_t>(part.list.Known().claim_payments);
+  }
   std::size_t claims = 0;
-  for (std::size_t i = 1; i <= part.list.size(); ++i) claims += part.list.Id(i) == "CLP";
+  part.list.ForEachId(1, part.list.size(), [&](std::size_t, std::string_view id) {
+    claims += EqualsLiteral(id, "CLP");
+  });
   return claims;
 }
 

@@ -58,13 +58,13 @@ std::size_t CountSegmentsOfKind(std::string_view kind, const SegmentList& list, 
     id_wanted = kind;
   } else if (kind == "HL") {
     // A set part counted its subscriber levels when it was cut.
-    if (n == list.size() && list.KnownSubscriberLevels() >= 0) {
-      return std::min(static_cast<std::size_t>(list.KnownSubscriberLevels()), at_most);
+    if (n == list.size() && list.Known().subscriber_levels >= 0) {
+      return std::min(static_cast<std::size_t>(list.Known().subscriber_levels), at_most);
     }
     id_wanted = "HL", element = 3, element_wanted = "22";
   } else if (kind == "NM185") {
-    if (n == list.size() && list.KnownBillingProviderNames() >= 0) {
-      return std::min(static_cast<std::size_t>(list.KnownBillingProviderNames()), at_most);
+    if (n == list.size() && list.Known().billing_names >= 0) {
+      return std::min(static_cast<std::size_t>(list.Known().billing_names), at_most);
     }
     id_wanted = "NM1", element = 1, element_wanted = "85";
   } else {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace ardentix::x12 {
 
 namespace {
@@ -18,12 +20,6 @@ std::size_t FirstFrom(const std::vector<std::size_t>& numbers, std::size_t from)
 std::size_t LastBefore(const std::vector<std::size_t>& numbers, std::size_t before) {
   const auto it = std::lower_bound(numbers.begin(), numbers.end(), before);
   return it == numbers.begin() ? 0 : *(it - 1);
-}
-
-// Whether `id` is `literal` (a comparison of known length, made inline).
-template <std::size_t N>
-bool IdIs(std::string_view id, const char (&literal)[N]) {
-  return id.size() == N - 1 && std::memcmp(id.data(), literal, N - 1) == 0;
 }
 
 // Whether element 1 of record i is `literal`: read right after the id when
@@ -156,13 +152,13 @@ SegmentList PartCuts::Set(std::size_t k) const {
   std::size_t billing_names = 0;  // the NM1 segments with NM101 "85"
   for (std::size_t i = first, r = range_start; i <= last; ++i, ++r) {
     const std::string_view id = list.Id(i);
-    const bool hl = IdIs(id, "HL");
+    const bool hl = EqualsLiteral(id, "HL");
     if (hl && list.Element(i, 3) == "22") {
       ++subscribers;
       if (!is835) ++c;
     }
-    if (is835 && IdIs(id, "CLP")) ++c;
-    if (IdIs(id, "NM1") && FirstElementIs(list, i, "85")) ++billing_names;
+    if (is835 && EqualsLiteral(id, "CLP")) ++c;
+    if (EqualsLiteral(id, "NM1") && FirstElementIs(list, i, "85")) ++billing_names;
     // 837 records and HLs are numbered by their unit; the other records of
     // a set keep its number and take the unit's number as their level.
     const bool keep_set = is835 || !(is837 || hl);
@@ -185,27 +181,25 @@ SegmentList PartCuts::Set(std::size_t k) const {
     }
     record.run = to_run;
   }
-  return Padded(std::move(out), ge, iea, none, room,
-                {static_cast<std::int64_t>(subscribers), static_cast<std::int64_t>(billing_names)});
+  SegmentList::KnownCounts counted;
+  counted.subscriber_levels = static_cast<std::int64_t>(subscribers);
+  counted.billing_names = static_cast<std::int64_t>(billing_names);
+  if (is835) counted.claim_payments = c;  // an 835's units are its claim payments
+  return Padded(std::move(out), ge, iea, none, room, counted);
 }
 
 // The closing segments of a set part, in the order they stand, then the
-// empty records that pad it to `room`; the part knows its subscriber levels
-// and billing-provider names when they were counted (none of the segments
-// added is one, and the last record is never a segment of the set).
+// empty records that pad it to `room`; the part keeps what the cut counted
+// of its records (none of the segments added is counted, and the last
+// record is never a segment of the set).
 SegmentList PartCuts::Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
-                             std::size_t room, Counted counted) const {
+                             std::size_t room, const SegmentList::KnownCounts& counted) const {
   const SegmentList& list = *list_;
   if (ge != none && ge < iea) out.AppendFrom(list, ge);
   if (iea != none) out.AppendFrom(list, iea);
   if (ge != none && ge > iea) out.AppendFrom(list, ge);
   while (out.size() < room) out.AppendEmpty();
-  if (counted.subscribers >= 0) {
-    out.SetKnownSubscriberLevels(static_cast<std::size_t>(counted.subscribers));
-  }
-  if (counted.billing_names >= 0) {
-    out.SetKnownBillingProviderNames(static_cast<std::size_t>(counted.billing_names));
-  }
+  out.SetKnown(counted);
   return out;
 }
 

@@ -52,14 +52,8 @@ class PartCuts {
   SegmentList Set(std::size_t k) const;
 
  private:
-  // What a set's cut counted of its records while copying them (-1: not
-  // counted).
-  struct Counted {
-    std::int64_t subscribers = -1;    // HL segments with HL03 "22"
-    std::int64_t billing_names = -1;  // NM1 segments with NM101 "85"
-  };
   SegmentList Padded(SegmentList out, std::size_t ge, std::size_t iea, std::size_t none,
-                     std::size_t room, Counted counted) const;
+                     std::size_t room, const SegmentList::KnownCounts& counted) const;
 
   const SegmentList* list_;
   // Record numbers of the envelope segments, in list order.

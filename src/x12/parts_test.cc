@@ -329,21 +329,35 @@ TEST(PartsTest, SetsAndInterchangesCutInStretchesMatchTheRecordByRecordCopy) {
       EXPECT_EQ(Differences(fast, slow, slow.size()), "") << "set " << k;
       // The subscriber levels and billing-provider names the cut counted
       // are those of the part.
-      std::size_t subscribers = 0, billing_names = 0;
+      std::size_t subscribers = 0, billing_names = 0, claim_payments = 0;
       for (std::size_t i = 1; i < fast.size(); ++i) {
         subscribers += fast.Id(i) == "HL" && fast.Element(i, 3) == "22";
         billing_names += fast.Id(i) == "NM1" && fast.Element(i, 1) == "85";
+        claim_payments += fast.Id(i) == "CLP";
       }
-      EXPECT_GE(fast.KnownSubscriberLevels(), 0) << "set " << k;
-      EXPECT_GE(fast.KnownBillingProviderNames(), 0) << "set " << k;
+      // An 835 set's units are its claim payments; other sets leave them
+      // uncounted.
+      bool remittance = false;
+      for (std::size_t i = 1; i <= fast.size(); ++i) {
+        if (fast.Id(i) == "ST") {
+          remittance = fast.Element(i, 1).starts_with("835");
+          break;
+        }
+      }
+      EXPECT_EQ(fast.Known().claim_payments,
+                remittance ? static_cast<std::int64_t>(claim_payments) : -1)
+          << "set " << k;
+      EXPECT_GE(fast.Known().subscriber_levels, 0) << "set " << k;
+      EXPECT_GE(fast.Known().billing_names, 0) << "set " << k;
       EXPECT_EQ(CountSegmentsOfKind("HL", fast), subscribers) << "set " << k;
       EXPECT_EQ(CountSegmentsOfKind("NM185", fast), billing_names) << "set " << k;
       EXPECT_EQ(CountSegmentsOfKind("NM185", fast, fast.size(), 1),
                 std::min<std::size_t>(billing_names, 1));
       SegmentList changed = fast;
       changed.AppendRange(fast, 1, fast.size());
-      EXPECT_EQ(changed.KnownSubscriberLevels(), -1);
-      EXPECT_EQ(changed.KnownBillingProviderNames(), -1);
+      EXPECT_EQ(changed.Known().subscriber_levels, -1);
+      EXPECT_EQ(changed.Known().billing_names, -1);
+      EXPECT_EQ(changed.Known().claim_payments, -1);
       EXPECT_EQ(CountSegmentsOfKind("HL", changed), 2 * subscribers) << "set " << k;
       EXPECT_EQ(CountSegmentsOfKind("NM185", changed), 2 * billing_names) << "set " << k;
     }

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "common/mapped_file.h"
+#include "common/text.h"
 
 namespace ardentix::x12 {
 
@@ -206,7 +207,28 @@ class SegmentList {
     }
     return LongId(i);
   }
+  // Calls f(i, Id(i)) for the records first..last (those of them in the
+  // list), each id read straight from its record: for passes over every
+  // segment of a list.
+  template <typename F>
+  void ForEachId(std::size_t first, std::size_t last, F&& f) const {
+    last = std::min(last, records_.size());
+    const char* const b = base();
+    for (std::size_t i = std::max<std::size_t>(first, 1); i <= last; ++i) {
+      const SegmentRecord& r = records_[i - 1];
+      if (r.id_begin == 255) {
+        f(i, LongId(i));
+      } else {
+        f(i, r.id_length == 0 ? std::string_view()
+                              : std::string_view(b + r.position() + r.id_begin, r.id_length));
+      }
+    }
+  }
   bool IdIs(std::size_t i, std::string_view id) const { return Id(i) == id; }
+  template <std::size_t N>
+  bool IdIs(std::size_t i, const char (&id)[N]) const {
+    return EqualsLiteral(Id(i), id);
+  }
   // Element n (0 = the id as written, 1 = first data element), whole
   // composites included; empty when absent. A view into the buffer.
   std::string_view Element(std::size_t i, std::size_t n) const;
@@ -300,18 +322,16 @@ class SegmentList {
   void NoteEnvelopeCandidate(std::size_t i) { envelopes_.push_back(static_cast<std::uint32_t>(i)); }
   // The loader has noted every candidate of the records it made.
   void EnvelopesKnown() { envelopes_known_ = true; }
-  // The records 1..size()-1 that are HL segments with HL03 "22", when the
-  // part cut that made the list counted them (-1: not known); forgotten
-  // like the envelope notes when records are added or changed.
-  std::int64_t KnownSubscriberLevels() const { return subscriber_levels_; }
-  void SetKnownSubscriberLevels(std::size_t count) {
-    subscriber_levels_ = static_cast<std::int64_t>(count);
-  }
-  // The same for the NM1 segments with NM101 "85" (billing-provider names).
-  std::int64_t KnownBillingProviderNames() const { return billing_names_; }
-  void SetKnownBillingProviderNames(std::size_t count) {
-    billing_names_ = static_cast<std::int64_t>(count);
-  }
+  // What the part cut that made the list counted of its records 1..size()-1
+  // while copying them (-1: not counted); forgotten like the envelope notes
+  // when records are added or changed.
+  struct KnownCounts {
+    std::int64_t subscriber_levels = -1;  // HL segments with HL03 "22"
+    std::int64_t billing_names = -1;      // NM1 segments with NM101 "85"
+    std::int64_t claim_payments = -1;     // CLP segments
+  };
+  const KnownCounts& Known() const { return known_; }
+  void SetKnown(const KnownCounts& known) { known_ = known; }
   // Appends a run and returns its number (reusing the last run when equal).
   std::uint32_t AddRun(const ClaimRun& run);
   const ClaimRun& Run(std::size_t i) const { return runs_[Record(i).run]; }
@@ -390,13 +410,11 @@ class SegmentList {
   RecordTable<std::uint32_t> large_levels_;  // level + 1 of 65,535 or more
   std::vector<std::uint32_t> envelopes_;     // see EnvelopeCandidates()
   bool envelopes_known_ = false;
-  std::int64_t subscriber_levels_ = -1;  // see KnownSubscriberLevels()
-  std::int64_t billing_names_ = -1;      // see KnownBillingProviderNames()
+  KnownCounts known_;  // see Known()
   // What the list knows of its records as a whole no longer holds.
   void Changed() {
     envelopes_known_ = false;
-    subscriber_levels_ = -1;
-    billing_names_ = -1;
+    known_ = KnownCounts{};
   }
 };
 
