@@ -347,7 +347,8 @@ struct Binding {
   std::vector<std::string> names;
   std::vector<Column> columns;
   SlotTable claim_slots, line_slots;
-  std::size_t max_line = 0;  // the last line a line column reads
+  std::vector<std::uint32_t> spec_columns;  // the columns named after a run setting
+  std::size_t max_line = 0;                 // the last line a line column reads
   std::uint32_t max_need = 0;
 };
 
@@ -359,23 +360,7 @@ class RemitRows : public RowSource {
         trace_(request.trace) {
     const bool use_spec = !service_lines_ && (request.format == ExportFormat::kCsv ||
                                               request.format == ExportFormat::kXml);
-    auto binding = std::make_shared<Binding>();
-    binding->names = request.names;
-    const std::vector<RemitField>& fields = ResolvedNames(binding->names);
-    binding->columns.reserve(binding->names.size());
-    for (std::size_t i = 0; i < binding->names.size(); ++i) {
-      const std::string& name = binding->names[i];
-      Column c;
-      c.field = fields[i];
-      if (use_spec) c.spec = x12::ParseSpecValue(name, part.spec, part.transaction_type);
-      Bind(c, *binding);
-      if (c.need != kNever) binding->max_need = std::max(binding->max_need, c.need);
-      if (c.way == Way::kLineSlot) binding->max_line = std::max(binding->max_line, LineOf(c.field));
-      binding->columns.push_back(std::move(c));
-    }
-    // With SL a row reads the line it stands for.
-    if (service_lines_) binding->max_line = std::numeric_limits<std::size_t>::max();
-    binding_ = std::move(binding);
+    binding_ = BindingFor(request.names, use_spec, service_lines_, part);
     claim_found_.resize(binding_->claim_slots.size());
     if (request.format == ExportFormat::kCsv && !TrimBlanks(request.filter_field).empty()) {
       filter_ = ResolveRemitField(request.filter_field);
@@ -542,8 +527,57 @@ class RemitRows : public RowSource {
     }
   }
 
+  // The binding of `names` for a part's rows. The parts of a file are
+  // exported one after the other with the same names, so each thread keeps
+  // the binding it made last; it is made again when a name or the kind of
+  // rows differs, or a column named after one of the run's settings
+  // (ParseSpecValue) has another value for this part. The parts' rows share
+  // it (their layouts point into its columns).
+  static std::shared_ptr<const Binding> BindingFor(const std::vector<std::string>& names,
+                                                   bool use_spec, bool service_lines,
+                                                   const ExportPart& part) {
+    struct Last {
+      std::shared_ptr<const Binding> binding;
+      bool use_spec = false, service_lines = false;
+    };
+    thread_local Last last;
+    auto spec_of = [&](const std::string& name) {
+      return x12::ParseSpecValue(name, part.spec, part.transaction_type);
+    };
+    if (last.binding && last.use_spec == use_spec && last.service_lines == service_lines &&
+        last.binding->names == names &&
+        std::all_of(
+            last.binding->spec_columns.begin(), last.binding->spec_columns.end(),
+            [&](std::uint32_t i) { return spec_of(names[i]) == last.binding->columns[i].spec; })) {
+      return last.binding;
+    }
+    auto binding = std::make_shared<Binding>();
+    binding->names = names;
+    const std::vector<RemitField>& fields = ResolvedNames(binding->names);
+    binding->columns.reserve(binding->names.size());
+    for (std::size_t i = 0; i < binding->names.size(); ++i) {
+      const std::string& name = binding->names[i];
+      Column c;
+      c.field = fields[i];
+      if (use_spec && x12::IsParseSpecName(name)) {
+        c.spec = spec_of(name);
+        binding->spec_columns.push_back(static_cast<std::uint32_t>(i));
+      }
+      Bind(c, *binding, service_lines);
+      if (c.need != kNever) binding->max_need = std::max(binding->max_need, c.need);
+      if (c.way == Way::kLineSlot) binding->max_line = std::max(binding->max_line, LineOf(c.field));
+      binding->columns.push_back(std::move(c));
+    }
+    // With SL a row reads the line it stands for.
+    if (service_lines) binding->max_line = std::numeric_limits<std::size_t>::max();
+    last.binding = std::move(binding);
+    last.use_spec = use_spec;
+    last.service_lines = service_lines;
+    return last.binding;
+  }
+
   // Where the column's value comes from, and how many lines it needs.
-  void Bind(Column& c, Binding& binding) const {
+  static void Bind(Column& c, Binding& binding, bool service_lines) {
     const RemitField& f = c.field;
     const bool element = (f.kind == RemitKind::kElement || f.kind == RemitKind::kDescribed) &&
                          f.then.empty() && PackId(f.id) != 0;
@@ -567,7 +601,7 @@ class RemitRows : public RowSource {
         }
         // Without SL a line column of a claim with fewer lines is empty
         // (but for its ParseSpecValue).
-        if (!service_lines_ && c.spec.empty()) {
+        if (!service_lines && c.spec.empty()) {
           c.need = static_cast<std::uint32_t>(std::min<std::size_t>(LineOf(f), kNever - 1));
         }
         return;

@@ -77,9 +77,10 @@ std::vector<std::string> AllNames() {
 // name reads the line it carries), else the name's ParseSpecValue; with SL
 // the value for the row's line. Columns a row names empty are empty.
 void ExpectRowsMatchTheLookup(const x12::X12File& file, const std::vector<std::string>& names,
-                              bool service_lines, const std::string& what) {
+                              bool service_lines, const std::string& what,
+                              const std::string& source_file = "remit.835") {
   x12::ParseSpec spec;
-  spec.source_file = "remit.835";
+  spec.source_file = source_file;
   spec.destination_file = "out";
   const ExportPart part{file.list, file.index, "835", x12::DispatchMode::kExport, spec, 1};
   RowRequest request;
@@ -139,6 +140,10 @@ TEST(RemitRows, EveryNameGivesTheLookupsValue) {
   std::vector<std::string> shuffled(names.rbegin(), names.rend());
   shuffled.insert(shuffled.end(), names.begin(), names.begin() + 200);
   ExpectRowsMatchTheLookup(file, shuffled, false, "remit3 reversed");
+  // The same names again with another value of a run setting they name
+  // (as each part of a run has its own DESTINATIONFILE): the thread's kept
+  // binding does not lend the last value.
+  ExpectRowsMatchTheLookup(file, shuffled, false, "remit3 other source", "other.835");
 }
 
 // The same over every 835 of the shared samples (skipped when absent).

@@ -17,4 +17,12 @@ std::string ParseSpecValue(std::string_view name, const ParseSpec& spec,
   return {};
 }
 
+bool IsParseSpecName(std::string_view name) {
+  for (const std::string_view known : {"PARSETYPE", "SOURCEFILE", "DESTINATIONFOLDER",
+                                       "PARSEOPTIONS", "DESTINATIONFILE", "X12TYPE"}) {
+    if (EqualsNoCase(name, known)) return true;
+  }
+  return false;
+}
+
 }  // namespace ardentix::x12

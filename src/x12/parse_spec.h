@@ -23,6 +23,9 @@ struct ParseSpec {
 // names compared upper-cased; anything else gives empty text.
 std::string ParseSpecValue(std::string_view name, const ParseSpec& spec,
                            std::string_view transaction_type);
+// Whether `name` is one of those six: the only names ParseSpecValue can
+// give text for.
+bool IsParseSpecName(std::string_view name);
 
 }  // namespace ardentix::x12
 
