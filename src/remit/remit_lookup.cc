@@ -474,53 +474,54 @@ RemitLookup::RemitLookup(const x12::SegmentList& list) : list_(list) {
     if (sets_.empty()) sets_.push_back(Set_{1, static_cast<std::uint32_t>(n + 1), 0, {}});
     return sets_.back();
   };
-  for (std::size_t i = 1; i <= n; ++i) {
-    const std::string_view id = list.Id(i);
-    if (id.empty()) continue;
-    switch (id.size()) {
-      case 2:
-        if (id == "ST") {
-          close_claim(i);
-          if (!sets_.empty() && sets_.back().end > i)
-            sets_.back().end = static_cast<std::uint32_t>(i);
-          sets_.push_back(
-              Set_{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(n + 1), 0, {}});
-        } else if (id == "SE") {
-          close_claim(i);
-          Set_& s = current_set();
-          if (s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
-          s.end = static_cast<std::uint32_t>(i + 1);
-        } else if (id == "LX" || id == "GE") {
-          close_claim(i);
-          Set_& s = current_set();
-          if (id == "LX" && s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
+  // One pass over the ids, read straight from the records; the pass's body
+  // is kept inline in it.
+  list.ForEachId(
+      1, n, [&](std::size_t i, std::string_view id) __attribute__((always_inline)) {
+        switch (id.size()) {
+          case 2:
+            if (id == "ST") {
+              close_claim(i);
+              if (!sets_.empty() && sets_.back().end > i)
+                sets_.back().end = static_cast<std::uint32_t>(i);
+              sets_.push_back(
+                  Set_{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(n + 1), 0, {}});
+            } else if (id == "SE") {
+              close_claim(i);
+              Set_& s = current_set();
+              if (s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
+              s.end = static_cast<std::uint32_t>(i + 1);
+            } else if (id == "LX" || id == "GE") {
+              close_claim(i);
+              Set_& s = current_set();
+              if (id == "LX" && s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
+            }
+            break;
+          case 3:
+            if (id == "CLP") {
+              close_claim(i);
+              Set_& s = current_set();
+              if (s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
+              Claim_ c;
+              c.begin = static_cast<std::uint32_t>(i);
+              c.svc_at = static_cast<std::uint32_t>(svcs_.size());
+              c.set = static_cast<std::uint32_t>(sets_.size() - 1);
+              ++s.claims;
+              claims_.push_back(c);
+              in_claim = true;
+            } else if (id == "SVC") {
+              if (in_claim) svcs_.push_back(static_cast<std::uint32_t>(i));
+            } else if (id == "PLB") {
+              close_claim(i);
+              current_set().plbs.push_back(static_cast<std::uint32_t>(i));
+            } else if (id == "IEA") {
+              close_claim(i);
+            }
+            break;
+          default:
+            break;
         }
-        break;
-      case 3:
-        if (id == "CLP") {
-          close_claim(i);
-          Set_& s = current_set();
-          if (s.header_end == 0) s.header_end = static_cast<std::uint32_t>(i);
-          Claim_ c;
-          c.begin = static_cast<std::uint32_t>(i);
-          c.svc_at = static_cast<std::uint32_t>(svcs_.size());
-          c.set = static_cast<std::uint32_t>(sets_.size() - 1);
-          ++s.claims;
-          claims_.push_back(c);
-          in_claim = true;
-        } else if (id == "SVC") {
-          if (in_claim) svcs_.push_back(static_cast<std::uint32_t>(i));
-        } else if (id == "PLB") {
-          close_claim(i);
-          current_set().plbs.push_back(static_cast<std::uint32_t>(i));
-        } else if (id == "IEA") {
-          close_claim(i);
-        }
-        break;
-      default:
-        break;
-    }
-  }
+      });
   close_claim(n + 1);
   for (Set_& s : sets_) {
     if (s.header_end == 0) s.header_end = s.end;
