@@ -635,7 +635,10 @@ void RemitLookup::ReadElementInto(std::string_view element, const RemitField& fi
     out.assign(d::DescribeCode(*field.codes, value, d::CodeMatch::kEntryBeginsWithValue));
     return;
   }
-  out.assign(value);
+  // Appended to the emptied string: the copy of a view that cannot overlap
+  // it, without the general replacement's checks.
+  out.clear();
+  out.append(value);
 }
 
 std::string RemitLookup::ElementValue(Records range, const RemitField& field) const {

@@ -521,7 +521,8 @@ class RemitRows : public RowSource {
     if (found.record == 0) {
       value.clear();
     } else if (op.plain) {
-      value.assign(found.Element(op.element));
+      value.clear();  // then appended: see RemitLookup::ReadElementInto
+      value.append(found.Element(op.element));
     } else {
       lookup_->ReadElementInto(found.Element(op.element), op.source->field, value);
     }
