@@ -115,14 +115,16 @@ class SlotTable {
     pass.seen.assign(groups_.size(), 0);
     pass.hits.clear();
   }
-  void Match(const x12::SegmentList& list, std::size_t i, std::uint32_t packed, bool claim_level,
-             Found* found, Pass& pass) const {
+  // (Inline in the pass: it is asked twice of every record of every claim.)
+  __attribute__((always_inline)) void Match(const x12::SegmentList& list, std::size_t i,
+                                            std::uint32_t packed, bool claim_level, Found* found,
+                                            Pass& pass) const {
     const std::size_t g = GroupOf(packed);
     if (g == kNoGroup) return;
     {
       const Group& group = groups_[g];
       const auto record = static_cast<std::uint32_t>(i);
-      auto take = [&](std::uint16_t s) {
+      auto take = [&](std::uint16_t s) __attribute__((always_inline)) {
         found[s].record = record;
         pass.hits.push_back(s);
       };
