@@ -238,16 +238,29 @@ using Cleaners = std::array<Cleaner, kValueSteps>;
 void CleanRow(ExportRow& row, const Cleaners& cleaner_of) {
   const std::size_t count = row.values.size();
   const std::size_t stepped = std::min(count, row.steps.size());
+  // One column's value, with the cleaner of its step.
+  auto clean = [&](std::size_t i) {
+    std::string& value = row.values[i];
+    if (value.empty()) return;
+    const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
+    if (cleaner == Cleaner::kRaw) return;
+    // A short value the cleaner leaves as it is needs no call.
+    if (cleaner == Cleaner::kCsv && ShortAndClean(value, CsvCleanMarks)) return;
+    if (cleaner == Cleaner::kXml && ShortAndClean(value, XmlCleanMarks)) return;
+    ApplyCleaner(cleaner, value);
+  };
+  // A row that lists the columns it filled: only those have values.
+  if (row.filled_listed) {
+    for (const std::uint32_t i : row.filled) {
+      if (i < count) clean(i);
+    }
+    return;
+  }
   ForEachFilledStretch(count, row.empty, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       std::string& value = row.values[i];
-      if (value.empty()) continue;
-      const Cleaner cleaner = cleaner_of[i < stepped ? static_cast<std::size_t>(row.steps[i]) : 0];
-      if (cleaner == Cleaner::kRaw) continue;
-      // A short value the cleaner leaves as it is needs no call.
-      if (cleaner == Cleaner::kCsv && ShortAndClean(value, CsvCleanMarks)) continue;
-      if (cleaner == Cleaner::kXml && ShortAndClean(value, XmlCleanMarks)) continue;
-      ApplyCleaner(cleaner, value);
+      if (value.empty()) continue;  // most values of a wide row: no call
+      clean(i);
     }
   });
 }
@@ -262,6 +275,7 @@ WriterStatus WriteRows(RowSource& source, OutputWriter& writer, const Cleaners* 
   WriterStatus status;
   while (status) {
     row.empty.clear();
+    row.filled_listed = false;
     if (!source.Next(row)) break;
     if (Interrupted()) return WriterStatus::Fail("the run was interrupted");
     if (cleaner_of != nullptr) CleanRow(row, *cleaner_of);

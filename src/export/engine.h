@@ -213,11 +213,17 @@ struct RowRequest {
 // engine and the writers then pass over them without looking at each (the
 // engine clears the list before asking for each row). Wide maps, where most
 // columns of most rows are empty, are written at the cost of their values.
+// A source that knows every column it gave a value may list them in
+// `filled` (in any order) and set `filled_listed`: every other value is
+// then empty, and the engine cleans only those (the engine clears the mark
+// before asking for each row).
 struct ExportRow {
   std::vector<std::string> values;
   std::vector<ValueStep> steps;
   std::vector<ValueMark> marks;
   std::vector<EmptyColumns> empty;
+  std::vector<std::uint32_t> filled;
+  bool filled_listed = false;
 };
 
 class RowSource {

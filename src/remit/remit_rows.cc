@@ -435,6 +435,8 @@ class RemitRows : public RowSource {
       }
       FillRun(row, layout, run, claim_lines, row_line, status, status_read);
     }
+    row.filled.assign(filled_.begin(), filled_.end());
+    row.filled_listed = true;
     if (trace_ && !trace_->full()) {
       trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
       for (std::size_t i = 0; i < count && !trace_->full(); ++i) {

@@ -100,6 +100,17 @@ void ExpectRowsMatchTheLookup(const x12::X12File& file, const std::vector<std::s
     ++count;
     ASSERT_LE(n, lookup.ClaimCount()) << what;
     ASSERT_EQ(row.values.size(), names.size()) << what;
+    // The columns the row lists as filled are exactly those with a value
+    // (the engine cleans only those).
+    ASSERT_TRUE(row.filled_listed) << what;
+    std::vector<bool> listed(names.size(), false);
+    for (const std::uint32_t c : row.filled) {
+      ASSERT_LT(c, names.size()) << what;
+      listed[c] = true;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      ASSERT_EQ(listed[i], !row.values[i].empty()) << what << " claim " << n << " " << names[i];
+    }
     std::uint32_t previous_end = 0;
     for (const EmptyColumns& e : row.empty) {
       EXPECT_LE(previous_end, e.begin) << what;
