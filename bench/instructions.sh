@@ -5,8 +5,8 @@
 #   bench/instructions.sh [PROGRAM]   (default: the program of build-bench)
 #
 # Wall and processor times of a shared machine move by a third from one
-# minute to the next; the instructions of a run move by less than one in a
-# thousand. A change that makes fewer instructions is compared here on
+# minute to the next; the instructions of a run move by two in a thousand
+# at most (the order in which the threads take their runs). A change that makes fewer instructions is compared here on
 # equal terms, then confirmed in time with bench/run.sh (the counts do not
 # see the memory's or the kernel's cost). Needs valgrind (callgrind); the
 # threads run one at a time under it, so the counts are those of every
@@ -20,12 +20,16 @@ fi
 data=${ARDENTIX_BENCH_DIR:-/tmp/ardentix-bench}
 build=${ARDENTIX_BENCH_BUILD:-build-bench}
 program=${1:-}
-if [ -z "$program" ]; then
+need_inputs=no
+for type in 837p 835; do
+  if [ ! -s "$data/${type}_10mb.x12" ]; then need_inputs=yes; fi
+done
+if [ -z "$program" ] || [ $need_inputs = yes ]; then
   cmake -S . -B "$build" -G Ninja -DARDENTIX_TESTS=OFF -DARDENTIX_BENCH=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   ninja -C "$build" -j2 ardentix gen_x12 >/dev/null
-  program=$build/ardentix
 fi
+if [ -z "$program" ]; then program=$build/ardentix; fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 mkdir -p "$data"
 for type in 837p 835; do
