@@ -1028,7 +1028,7 @@ void ClaimLookup::PrepareUnit(std::size_t claim) const {
   // first CLM or HL after them), the CLMs with the end of their loops and
   // the levels that hold them, the unit's sketch.
   const char separator = l.delimiters().element;
-  const char* const readable_end = l.buffer() ? l.buffer()->data() + l.buffer()->size() : nullptr;
+  const char* const readable_end = l.ReadableEnd();
   // A short text packed where it stands in its record.
   auto pack = [readable_end](const char* text, std::size_t at, std::size_t size) {
     const Packed p(std::string_view(text + at, size), readable_end);

@@ -137,7 +137,7 @@ class SlotTable {
       }
       if (!group.wanted.empty()) {
         const std::string_view text =
-            FirstElement(list.Text(i), list.delimiters().element, ReadableEnd(list));
+            FirstElement(list.Text(i), list.delimiters().element, list.ReadableEnd());
         const std::uint32_t qualifier = PackId(text);
         for (const Wanted& w : group.wanted) {
           if (w.packed == qualifier && found[w.slot].record == 0 &&
@@ -150,17 +150,11 @@ class SlotTable {
   }
   void Finish(const x12::SegmentList& list, Found* found, const Pass& pass) const {
     const char separator = list.delimiters().element;
-    const char* const readable_end = ReadableEnd(list);
+    const char* const readable_end = list.ReadableEnd();
     for (const std::uint16_t s : pass.hits) {
       Split(list.Text(found[s].record), separator, readable_end, slots_[s].pieces,
             found[s].elements);
     }
-  }
-
-  // The end of the bytes a list's texts may be read up to, sixteen at a
-  // step (null: none).
-  static const char* ReadableEnd(const x12::SegmentList& list) {
-    return list.buffer() ? list.buffer()->data() + list.buffer()->size() : nullptr;
   }
 
  private:

@@ -186,6 +186,9 @@ class SegmentList {
   bool empty() const { return records_.empty(); }
   const X12Delimiters& delimiters() const { return delimiters_; }
   const std::shared_ptr<X12Buffer>& buffer() const { return buffer_; }
+  // The end of the bytes the records' texts stand in (null without a
+  // buffer): what may be read past a text in steps of several bytes.
+  const char* ReadableEnd() const { return buffer_ ? buffer_->data() + buffer_->size() : nullptr; }
 
   // --- reading a record (1-based; out of range reads as an empty record) ---
   const SegmentRecord& Record(std::size_t i) const {
@@ -199,14 +202,7 @@ class SegmentList {
   }
   // The characters in front of the first element separator, blanks removed
   // (field 1). Empty when the segment has no element separator.
-  std::string_view Id(std::size_t i) const {
-    const SegmentRecord& r = Record(i);
-    if (r.id_begin != 255) {
-      return r.id_length == 0 ? std::string_view()
-                              : std::string_view(base() + r.position() + r.id_begin, r.id_length);
-    }
-    return LongId(i);
-  }
+  std::string_view Id(std::size_t i) const { return IdOf(i, Record(i), base()); }
   // Calls f(i, Id(i)) for the records first..last (those of them in the
   // list), each id read straight from its record: for passes over every
   // segment of a list.
@@ -215,13 +211,7 @@ class SegmentList {
     last = std::min(last, records_.size());
     const char* const b = base();
     for (std::size_t i = std::max<std::size_t>(first, 1); i <= last; ++i) {
-      const SegmentRecord& r = records_[i - 1];
-      if (r.id_begin == 255) {
-        f(i, LongId(i));
-      } else {
-        f(i, r.id_length == 0 ? std::string_view()
-                              : std::string_view(b + r.position() + r.id_begin, r.id_length));
-      }
+      f(i, IdOf(i, records_[i - 1], b));
     }
   }
   bool IdIs(std::size_t i, std::string_view id) const { return Id(i) == id; }
@@ -346,6 +336,15 @@ class SegmentList {
   static const SegmentRecord kEmptyRecord;
   const char* base() const { return buffer_ ? buffer_->data() : nullptr; }
   std::string_view LongId(std::size_t i) const;
+  // The id of record i, `r`, over the buffer at `b`: in place when the
+  // record holds where it stands (LongId otherwise).
+  std::string_view IdOf(std::size_t i, const SegmentRecord& r, const char* b) const {
+    if (r.id_begin != 255) {
+      return r.id_length == 0 ? std::string_view()
+                              : std::string_view(b + r.position() + r.id_begin, r.id_length);
+    }
+    return LongId(i);
+  }
   std::size_t LongLength(std::size_t i) const;
   std::uint32_t LargeLevel(std::size_t i) const;
   void ChangeRun(std::size_t i, const ClaimRun& run);
