@@ -28,7 +28,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -68,14 +67,10 @@ inline std::uint64_t XmlCleanMarks(std::uint64_t word) {
 template <typename Marks>
 inline bool ShortAndClean(const std::string& value, Marks marks) {
   const std::size_t size = value.size();
+  if (size == 8) return marks(byte_words::Load(value.data())) == 0;
   std::uint64_t word = 0;
-  if (size == 8) {
-    std::memcpy(&word, value.data(), 8);
-    return marks(word) == 0;
-  }
-  if (size > 8 || 8 > value.capacity() + 1) return false;  // the room includes the null
-  std::memcpy(&word, value.data(), 8);
-  return (marks(word) & ((std::uint64_t{1} << (8 * size)) - 1)) == 0;
+  return size < 8 && byte_words::LoadInRoom(value, 0, word) &&
+         (marks(word) & byte_words::FirstBytes(size)) == 0;
 }
 
 // ---- columns, options, status --------------------------------------------------
