@@ -121,29 +121,27 @@ class SlotTable {
                                             Pass& pass) const {
     const std::size_t g = GroupOf(packed);
     if (g == kNoGroup) return;
-    {
-      const Group& group = groups_[g];
-      const auto record = static_cast<std::uint32_t>(i);
-      auto take = [&](std::uint16_t s) __attribute__((always_inline)) {
-        found[s].record = record;
-        pass.hits.push_back(s);
-      };
-      for (const std::uint16_t s : group.any) {
-        if (found[s].record == 0) take(s);
-      }
-      if (claim_level && pass.seen[g] < group.by_occurrence.size()) {
-        const std::uint16_t s = group.by_occurrence[pass.seen[g]++];
-        if (s != kNoSlot) take(s);
-      }
-      if (!group.wanted.empty()) {
-        const std::string_view text =
-            FirstElement(list.Text(i), list.delimiters().element, list.ReadableEnd());
-        const std::uint32_t qualifier = PackId(text);
-        for (const Wanted& w : group.wanted) {
-          if (w.packed == qualifier && found[w.slot].record == 0 &&
-              (qualifier != 0 || w.text == text)) {
-            take(w.slot);
-          }
+    const Group& group = groups_[g];
+    const auto record = static_cast<std::uint32_t>(i);
+    auto take = [&](std::uint16_t s) __attribute__((always_inline)) {
+      found[s].record = record;
+      pass.hits.push_back(s);
+    };
+    for (const std::uint16_t s : group.any) {
+      if (found[s].record == 0) take(s);
+    }
+    if (claim_level && pass.seen[g] < group.by_occurrence.size()) {
+      const std::uint16_t s = group.by_occurrence[pass.seen[g]++];
+      if (s != kNoSlot) take(s);
+    }
+    if (!group.wanted.empty()) {
+      const std::string_view text =
+          FirstElement(list.Text(i), list.delimiters().element, list.ReadableEnd());
+      const std::uint32_t qualifier = PackId(text);
+      for (const Wanted& w : group.wanted) {
+        if (w.packed == qualifier && found[w.slot].record == 0 &&
+            (qualifier != 0 || w.text == text)) {
+          take(w.slot);
         }
       }
     }
