@@ -390,15 +390,16 @@ class RemitRows : public RowSource {
     ++line_;
     const std::size_t count = binding_->columns.size();
     // The values of columns this row does not fill stay empty from row to
-    // row: only those the last row filled are cleared.
+    // row: only those the last row filled (the row's own list of them) are
+    // cleared.
     if (&row != last_row_ || row.values.size() != count) {
       row.values.assign(count, std::string());
       row.steps.assign(count, ValueStep::kDetail);
       last_row_ = &row;
-      filled_.clear();
+      row.filled.clear();
     }
-    for (const std::uint32_t column : filled_) row.values[column].clear();
-    filled_.clear();
+    for (const std::uint32_t column : row.filled) row.values[column].clear();
+    row.filled.clear();
     row.marks.clear();
     const std::size_t claim_lines = lookup_->ServiceLineCount(n_);
     const Layout& layout = LayoutFor(service_lines_ ? 0 : claim_lines);
@@ -427,7 +428,6 @@ class RemitRows : public RowSource {
       }
       FillRun(row, layout, run, claim_lines, row_line, status, status_read);
     }
-    row.filled.assign(filled_.begin(), filled_.end());
     row.filled_listed = true;
     if (trace_ && !trace_->full()) {
       trace_->Line("Claim : " + logs::Padded(static_cast<long long>(n_)));
@@ -480,7 +480,7 @@ class RemitRows : public RowSource {
         step = ValueStep::kParseSpec;
       }
       row.steps[op.column] = step;
-      if (!value.empty()) filled_.push_back(op.column);
+      if (!value.empty()) row.filled.push_back(op.column);
     }
   }
   std::size_t units_done() const override { return n_; }
@@ -758,7 +758,6 @@ class RemitRows : public RowSource {
   std::vector<Found> line_found_;  // the line slots of claim n_, line by line (from 1)
   std::unordered_map<std::uint32_t, Layout> layouts_;
   const ExportRow* last_row_ = nullptr;
-  std::vector<std::uint32_t> filled_;  // the columns the last row gave a value
 
   mutable std::size_t cached_set_ = static_cast<std::size_t>(-1);
   mutable std::unordered_map<const RemitField*, std::string> header_cache_;
