@@ -207,22 +207,20 @@ std::shared_ptr<const ColumnPlan> PlanColumns(const ExportFamily& family, Export
                                               const FieldCatalogue& catalogue,
                                               const ExportSettings& settings) {
   struct Last {
-    bool made = false;
     ExportFormat format = ExportFormat::kCsv;
     FieldList fields;
     FieldCatalogue catalogue;
     std::size_t dbf_field_count = 0;
-    std::shared_ptr<const ColumnPlan> plan;
+    std::shared_ptr<const ColumnPlan> plan;  // null: none made yet
   };
   thread_local Last last;
   const bool same =
-      last.made && format != ExportFormat::kOdbc && last.format == format &&
+      last.plan && format != ExportFormat::kOdbc && last.format == format &&
       last.dbf_field_count == settings.dbf_field_count && last.fields == fields &&
       (&last.catalogue.rows() == &catalogue.rows() || last.catalogue.rows() == catalogue.rows());
   if (!same) {
     last.plan = std::make_shared<const ColumnPlan>(
         MakeColumnPlan(family, format, fields, catalogue, settings));
-    last.made = true;
     last.format = format;
     last.fields = fields;
     last.catalogue = catalogue;
