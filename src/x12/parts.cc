@@ -1,7 +1,6 @@
 #include "x12/parts.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "common/text.h"
@@ -34,7 +33,7 @@ bool FirstElementIs(const SegmentList& list, std::size_t i, const char (&literal
     return list.Element(i, 1) == literal;
   }
   const std::string_view rest = text.substr(at + 1);
-  return rest.size() >= N - 1 && std::memcmp(rest.data(), literal, N - 1) == 0 &&
+  return EqualsLiteral(rest.substr(0, N - 1), literal) &&
          (rest.size() == N - 1 || rest[N - 1] == separator);
 }
 
